@@ -1,0 +1,158 @@
+#include "ZerinLanguage.h"
+
+#include "api/DetectorFrame.h"
+#include "detect/Scorer.h"
+#include "detect/StopWordLearning.h"
+#include "detect/StopWords.h"
+#include "dictionary/WordChecks.h"
+#include "models/Languages.h"
+
+using zerin::DetectorFrame;
+using zerin::Languages;
+
+namespace {
+
+std::string Narrow(const std::u16string& wide) {
+  std::string narrow;
+  narrow.reserve(wide.size());
+  for (char16_t u : wide) narrow.push_back(static_cast<char>(u & 0xFF));
+  return narrow;
+}
+
+// The entry DetectLanguage answers with: the first, unless a later entry has a
+// greater value that is still below 0 (so the counters are never chosen).
+const LanguageScore& ChooseEntry(const LanguageScores& scores) {
+  std::size_t chosen = 0;
+  for (std::size_t i = 1; i < scores.Size(); ++i) {
+    const double value = scores.At(i).value;
+    if (value > scores.At(chosen).value && value < 0.0) chosen = i;
+  }
+  return scores.At(chosen);
+}
+
+}  // namespace
+
+LanguageDetector::LanguageDetector() : activationThreshold_(0) {}
+
+LanguageDetector::~LanguageDetector() = default;
+
+std::u16string LanguageDetector::ErrorMessage() const { return errorMessage_; }
+
+void LanguageDetector::ActivationThresold(std::uint32_t threshold) { activationThreshold_ = threshold; }
+
+bool LanguageDetector::SupportsLanguage(const std::string& code) {
+  return DetectorFrame::Run(
+      *this,
+      [&] {
+        Languages::Initialize();
+        return Languages::IsKnownLanguage(code);
+      },
+      [](std::int32_t) { return false; });
+}
+
+void LanguageDetector::Initialize() {
+  try {
+    Languages::Initialize();
+  } catch (const ZerinLanguageException&) {
+    // No detector to keep the message; the next operation reports it.
+  }
+}
+
+tZerinLanguageResult LanguageDetector::DetectLanguage(const std::u16string& text,
+                                                      std::map<std::string, std::u16string>& stopWords,
+                                                      const std::vector<std::string>& candidates, bool scanWholeText,
+                                                      std::string& language) {
+  language.clear();
+  DetectorFrame::ClearMessage(*this);
+  return DetectorFrame::Run(*this, [&] {
+    zerin::FillDefaultStopWords(stopWords);
+    if (candidates.empty() && zerin::DetectByStopWords(text, stopWords, language) == ResultSuccess)
+      return ResultSuccess;
+    Languages::Initialize();
+    const std::uint32_t threshold = DetectorFrame::EffectiveThreshold(*this);
+    LanguageScores scores;
+    const tZerinLanguageResult result = zerin::ScoreText(threshold, text, candidates, scanWholeText, scores);
+    if (result == ResultSuccess) language = Narrow(ChooseEntry(scores).name);
+    return result;
+  });
+}
+
+tZerinLanguageResult LanguageDetector::DetectLanguage(const std::u16string& text,
+                                                      const std::vector<std::string>& candidates, bool scanWholeText,
+                                                      std::string& language) {
+  std::map<std::string, std::u16string> stopWords;
+  return DetectLanguage(text, stopWords, candidates, scanWholeText, language);
+}
+
+tZerinLanguageResult LanguageDetector::DetectLanguage(const std::u16string& text, bool scanWholeText,
+                                                      std::string& language) {
+  const std::vector<std::string> candidates;
+  return DetectLanguage(text, candidates, scanWholeText, language);
+}
+
+tZerinLanguageResult LanguageDetector::DetectLanguages(const std::u16string& text, bool scanWholeText,
+                                                       std::vector<std::string>& languages,
+                                                       std::vector<float>& scores) {
+  languages.clear();
+  scores.clear();
+  DetectorFrame::ClearMessage(*this);
+  return DetectorFrame::Run(*this, [&] {
+    Languages::Initialize();
+    const std::uint32_t threshold = DetectorFrame::EffectiveThreshold(*this);
+    LanguageScores list;
+    const tZerinLanguageResult result = zerin::ScoreText(threshold, text, {}, scanWholeText, list);
+    if (result == ResultSuccess || result == ResultUndetermined) {
+      for (std::size_t i = 0; i < list.Size(); ++i) {
+        languages.push_back(Narrow(list.At(i).name));
+        scores.push_back(static_cast<float>(list.At(i).value));
+      }
+    }
+    return result;
+  });
+}
+
+tZerinLanguageResult LanguageDetector::DetectLatinLanguageFast(const std::u16string& text,
+                                                               std::map<std::string, std::u16string>& stopWords,
+                                                               bool scanWholeText, std::string& language) {
+  const std::vector<std::string> candidates;
+  const tZerinLanguageResult result = DetectLanguage(text, stopWords, candidates, scanWholeText, language);
+  if (result != ResultSuccess) return result;
+  auto it = stopWords.find(language);
+  if (it == stopWords.end() || it->second.size() >= zerin::kStopWordLearningLimit) return ResultSuccess;
+  zerin::LearnStopWords(text, it->second);
+  return ResultSuccess;
+}
+
+tZerinLanguageResult LanguageDetector::ClearHarvestedWords(std::string language) {
+  return DetectorFrame::Run(*this, [&] {
+    Languages::Initialize();
+    return zerin::ClearHarvested(language);
+  });
+}
+
+tZerinLanguageResult LanguageDetector::HarvestWords(std::u16string text, std::string language, bool temporary) {
+  return DetectorFrame::Run(*this, [&] {
+    Languages::Initialize();
+    return zerin::HarvestWordsInto(text, language, temporary);
+  });
+}
+
+tZerinLanguageResult LanguageDetector::IsWord(std::u16string word, std::string language) {
+  return DetectorFrame::Run(*this, [&] {
+    Languages::Initialize();
+    return zerin::CheckWord(word, language);
+  });
+}
+
+tZerinLanguageResult LanguageDetector::IsSoftHyphen(std::u16string firstPart, std::u16string secondPart,
+                                                    std::string language) {
+  return DetectorFrame::Run(*this, [&] {
+    Languages::Initialize();
+    return zerin::DecideSoftHyphen(firstPart, secondPart, language);
+  });
+}
+
+LanguageDetector* GetExportedZerinLanguageDetector() {
+  static LanguageDetector detector;
+  return &detector;
+}

@@ -1,0 +1,32 @@
+// The stop-word fast path for Latin-script text: the four built-in lists, and
+// the test that counts a text's words in a caller's lists.
+//
+// The map is the caller's and is written without a lock: concurrent calls must
+// not share one map.
+#ifndef ZERIN_DETECT_STOPWORDS_H_
+#define ZERIN_DETECT_STOPWORDS_H_
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "ZerinLanguage.h"
+
+namespace zerin {
+
+using StopWordMap = std::map<std::string, std::u16string>;
+
+// The built-in list of "en", "fr", "de" or "es" (empty for other codes).
+std::u16string_view BuiltInStopWords(std::string_view code);
+
+// Fills an empty map with the four built-in lists; leaves any other map alone.
+void FillDefaultStopWords(StopWordMap& map);
+
+// ResultSuccess with `language` set when one list collects enough of the text's
+// words first; ResultUndetermined (language untouched) otherwise, and always
+// for a text that holds a unit of a non-Latin script.
+tZerinLanguageResult DetectByStopWords(const std::u16string& text, const StopWordMap& map, std::string& language);
+
+}  // namespace zerin
+
+#endif  // ZERIN_DETECT_STOPWORDS_H_

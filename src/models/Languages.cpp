@@ -1,0 +1,104 @@
+#include "models/Languages.h"
+
+#include <string_view>
+
+#include "ZerinLanguage.h"
+
+namespace zerin {
+namespace {
+
+constexpr char16_t kNotInitialized[] =
+    u"Languages not initialized.  Call Languages::Initialize() before first call to Languages::Instance()";
+constexpr char16_t kBackgroundCode[] = u"Overall";
+
+// Both live for the whole process; constructed during library load.
+std::vector<std::u16string> gLanguageCodes;
+Languages gLanguages;
+
+}  // namespace
+
+Languages::Languages() = default;
+
+Languages::~Languages() {
+  for (Language* entry : languages_) {
+    delete entry->profile;
+    entry->profile = nullptr;
+    delete entry;
+  }
+  languages_.clear();
+  // Members then go in reverse order: dictionaries, background, lock, list.
+}
+
+void Languages::Initialize() {
+  std::lock_guard<std::mutex> guard(gLanguages.lock_);
+  if (gLanguages.initialized_) return;
+  gLanguages.Build();
+}
+
+void Languages::Build() {
+  gLanguageCodes.clear();
+  for (const NGramIndexEntry& entry : kNGramIndex) {
+    if (std::u16string_view(entry.code) != kBackgroundCode) gLanguageCodes.emplace_back(entry.code);
+  }
+  // A failed earlier attempt may have left entries; start over so that a retry
+  // never holds two entries for one code.
+  for (Language* entry : languages_) {
+    delete entry->profile;
+    delete entry;
+  }
+  languages_.clear();
+  background_.clear();
+
+  for (const std::u16string& code : gLanguageCodes) {
+    auto* entry = new Language{code, nullptr};
+    entry->profile = new NGramProfile();
+    try {
+      LoadProfileTable(entry->profile->NGrams(), code);
+      languages_.push_back(entry);
+    } catch (...) {
+      delete entry->profile;
+      delete entry;
+      throw;
+    }
+  }
+  LoadProfileTable(background_, kBackgroundCode);
+  initialized_ = true;
+}
+
+Languages& Languages::Instance() {
+  if (!gLanguages.initialized_) throw ZerinLanguageException(5, kNotInitialized);
+  return gLanguages;
+}
+
+bool Languages::IsKnownLanguage(const std::string& code) {
+  Instance();
+  std::u16string wide;
+  wide.reserve(code.size());
+  for (char c : code) wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
+  for (const std::u16string& known : gLanguageCodes) {
+    if (known == wide) return true;
+  }
+  return false;
+}
+
+void Languages::LoadProfileTable(NGramMap& map, const std::u16string& code) {
+  const NGramRecord* table = nullptr;
+  bool found = false;
+  for (const NGramIndexEntry& entry : kNGramIndex) {
+    if (std::u16string_view(entry.code) == code) {
+      table = entry.table;
+      found = true;
+      break;
+    }
+  }
+  if (!found || table == nullptr) throw ZerinLanguageException(5, u"Language " + code);
+  for (const NGramRecord* r = table; r->ngram[0] != 0; ++r) {
+    std::size_t n = 0;
+    while (n < 6 && r->ngram[n] != 0) ++n;
+    map.insert_or_assign(std::u16string(r->ngram, n), r);
+  }
+}
+
+const std::vector<std::u16string>& LanguageCodes() { return gLanguageCodes; }
+
+}  // namespace zerin
