@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "detect/Tokenizer.h"
+#include "detect/WinTally.h"
 #include "models/Languages.h"
 
 namespace zerin {
@@ -48,34 +49,6 @@ std::string Narrow(const std::u16string& wide) {
   narrow.reserve(wide.size());
   for (char16_t u : wide) narrow.push_back(static_cast<char>(u & 0xFF));
   return narrow;
-}
-
-using Tally = std::map<std::u16string, std::uint32_t>;
-
-// The tally in its order: by count, greatest first; equal counts in ascending
-// code order (the map's order, kept by the stable sort).
-std::vector<std::pair<std::u16string, std::uint32_t>> TallyOrder(const Tally& tally) {
-  std::vector<std::pair<std::u16string, std::uint32_t>> order(tally.begin(), tally.end());
-  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
-  return order;
-}
-
-bool IsDominant(const Tally& tally, const std::u16string& code, std::int32_t percent) {
-  if (code.empty() || tally.empty()) return false;
-  auto it = tally.find(code);
-  if (it == tally.end()) return false;
-  if (tally.size() == 1) return true;
-  auto order = TallyOrder(tally);
-  if (order.front().first != code) return false;
-  std::int64_t sum = 0;
-  for (const auto& entry : order) sum += entry.second;
-  // Truncating integer division; 64-bit so that very long texts cannot overflow.
-  return static_cast<std::int64_t>(it->second) * 100 / sum >= percent;
-}
-
-std::u16string TopWinner(const Tally& tally) {
-  if (tally.empty()) return std::u16string();
-  return TallyOrder(tally).front().first;
 }
 
 void AppendCounters(LanguageScores& results, std::uint32_t ngramCount, std::uint32_t wordCount) {
@@ -133,7 +106,7 @@ tZerinLanguageResult ScoreText(const std::uint32_t& threshold, const std::u16str
 
   std::size_t position = 0;
   std::uint32_t wordCount = 0, ngramCount = 0, informativeCount = 0;
-  Tally tally;
+  WinTally tally;
   NGramBag bag;
   auto& at = scores;
   auto low = [&at](const std::u16string& c) { return at.at(c).low; };

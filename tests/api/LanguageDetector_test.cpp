@@ -1,0 +1,73 @@
+#include "ZerinLanguage.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace {
+
+TEST(ExceptionTest, MessagesByCode) {
+  struct Case {
+    std::int32_t code;
+    std::u16string message;
+  };
+  const Case cases[] = {
+      {1, u"Invalid argument x"}, {2, u"File not found x"}, {3, u"Directory not found x"},
+      {4, u"Unabble to open file x"}, {5, u"x"}, {0, u"x"}, {-7, u"x"}, {9, u"x"},
+  };
+  for (const Case& c : cases) {
+    const ZerinLanguageException e(c.code, u"x");
+    EXPECT_EQ(e.Code(), c.code);
+    EXPECT_EQ(e.Message(), c.message);
+    const ZerinLanguageException copy = e;
+    EXPECT_EQ(copy.Message(), c.message);
+  }
+  EXPECT_EQ(ZerinLanguageException(2, u"").Message(), u"File not found ");
+}
+
+TEST(LanguageDetectorTest, NewDetectorHasNoMessage) {
+  LanguageDetector detector;
+  EXPECT_EQ(detector.ErrorMessage(), u"");
+}
+
+TEST(LanguageDetectorTest, SupportsDetectionLanguagesOnly) {
+  LanguageDetector detector;
+  for (const char* code : {"en", "zt", "zh", "ar", "zu", "no", "sr"}) EXPECT_TRUE(detector.SupportsLanguage(code)) << code;
+  for (const char* code : {"EN", "", "Overall", "mk", "e", "eng", "xx"}) EXPECT_FALSE(detector.SupportsLanguage(code)) << code;
+  EXPECT_EQ(detector.ErrorMessage(), u"");
+}
+
+TEST(LanguageDetectorTest, InitializeTwiceIsHarmless) {
+  LanguageDetector::Initialize();
+  LanguageDetector::Initialize();
+  LanguageDetector detector;
+  EXPECT_TRUE(detector.SupportsLanguage("de"));
+}
+
+TEST(LanguageDetectorTest, ExportedDetectorIsOneObject) {
+  std::vector<std::thread> threads;
+  std::vector<LanguageDetector*> seen(16, nullptr);
+  for (std::size_t i = 0; i < seen.size(); ++i)
+    threads.emplace_back([&seen, i] { seen[i] = GetExportedZerinLanguageDetector(); });
+  for (std::thread& t : threads) t.join();
+  const std::set<LanguageDetector*> distinct(seen.begin(), seen.end());
+  ASSERT_EQ(distinct.size(), 1u);
+  EXPECT_EQ(*distinct.begin(), GetExportedZerinLanguageDetector());
+  EXPECT_NE(*distinct.begin(), nullptr);
+  EXPECT_EQ(GetExportedZerinLanguageDetector()->ErrorMessage(), u"");
+}
+
+TEST(LanguageScoresTest, OwnsItsEntries) {
+  LanguageScores scores;
+  scores.Add(u"en", -12.5);
+  scores.Add(u"WordCount", 3);
+  ASSERT_EQ(scores.Size(), 2u);
+  EXPECT_EQ(scores.At(0).name, u"en");
+  EXPECT_EQ(scores.At(1).value, 3.0);
+  scores.Clear();
+  EXPECT_EQ(scores.Size(), 0u);
+}
+
+}  // namespace
