@@ -21,5 +21,7 @@ write_basic_package_version_file(${CMAKE_BINARY_DIR}/ZerinLanguageConfigVersion.
 install(FILES ${CMAKE_BINARY_DIR}/ZerinLanguageConfig.cmake ${CMAKE_BINARY_DIR}/ZerinLanguageConfigVersion.cmake
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/ZerinLanguage)
 
+file(RELATIVE_PATH ZL_PC_TO_PREFIX "/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/")
+string(REGEX REPLACE "/$" "" ZL_PC_TO_PREFIX "${ZL_PC_TO_PREFIX}")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/zerinlanguage.pc.in ${CMAKE_BINARY_DIR}/zerinlanguage.pc @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/zerinlanguage.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
