@@ -1,0 +1,67 @@
+// The corpus helpers shared by the trainer, the development-set tool and the
+// dictionary coverage tool: the fixed held-out split, UTF-8 conversion and
+// the removal of spaces inside CJK text.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "corpus/CjkSpacing.h"
+#include "corpus/HeldOut.h"
+#include "corpus/Utf8.h"
+
+namespace zerin::corpus {
+namespace {
+
+TEST(CorpusSplitTest, Fnv1aMatchesTheReferenceVectors) {
+  EXPECT_EQ(Fnv1a32(""), 0x811C9DC5u);
+  EXPECT_EQ(Fnv1a32("a"), 0xE40C292Cu);
+  EXPECT_EQ(Fnv1a32("foobar"), 0xBF9CF968u);
+  // Bytes above 0x7F must not be sign-extended.
+  EXPECT_EQ(Fnv1a32("\xC3\xA9"), (((2166136261u ^ 0xC3u) * 16777619u) ^ 0xA9u) * 16777619u);
+}
+
+TEST(CorpusSplitTest, HeldOutLinesAreEveryTenthFromIndexNine) {
+  for (std::size_t i = 0; i < 40; ++i) EXPECT_EQ(IsHeldOutLine(i), i % 10 == 9) << i;
+}
+
+TEST(CorpusSplitTest, HeldOutWordsFollowTheHashOfTheirBytes) {
+  int held = 0;
+  for (int i = 0; i < 10000; ++i) {
+    const std::string w = "w" + std::to_string(i);
+    EXPECT_EQ(IsHeldOutWord(w), Fnv1a32(w) % 10 == 0);
+    held += IsHeldOutWord(w);
+  }
+  EXPECT_NEAR(held, 1000, 150);
+  // The bytes as written decide: a case variant is a different word.
+  EXPECT_EQ(IsHeldOutWord("foobar"), 0xBF9CF968u % 10 == 0);
+}
+
+TEST(CorpusSplitTest, Utf8RoundTripsAndRejectsMalformedInput) {
+  std::u16string out;
+  ASSERT_TRUE(DecodeUtf8("a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80", out));
+  EXPECT_EQ(out, u"a\u00E9\u4E2D\U0001F600");
+  EXPECT_EQ(EncodeUtf8(out), "a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80");
+  for (const char* bad : {"\x80", "\xC3", "\xE4\xB8", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xFF"})
+    EXPECT_FALSE(DecodeUtf8(bad, out)) << bad;
+  EXPECT_EQ(EncodeUtf8(std::u16string(1, static_cast<char16_t>(0xD800))), "\xEF\xBF\xBD");
+}
+
+TEST(CorpusSplitTest, SpacesAreRemovedOnlyBetweenCjkUnits) {
+  struct Case {
+    std::u16string in, out;
+  } const cases[] = {
+      {u"我 的 荣 耀 。", u"我的荣耀。"},
+      {u"起初  神創造", u"起初神創造"},
+      {u"3.33 m左右", u"3.33 m左右"},
+      {u"在 Game 裡", u"在 Game 裡"},
+      {u" 我 ", u" 我 "},
+  };
+  for (const Case& c : cases) {
+    std::u16string text = c.in;
+    JoinCjkSpaces(text);
+    EXPECT_EQ(text, c.out);
+  }
+}
+
+}  // namespace
+}  // namespace zerin::corpus

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Rebuilds the n-gram trainer and regenerates the 49 tables of data/ngrams/
+# from the training corpus, or, with --check, confirms that regenerating gives
+# the committed files byte for byte (nothing in the repository is touched).
+#
+# Usage: tools/regenerate-ngrams.sh [--check] [corpus dir] [-- trainer options]
+#   corpus dir  defaults to ../shared/corpus relative to the repository
+#   ZL_BUILD_DIR  build directory for the trainer (default: build-regenerate)
+set -euo pipefail
+
+repo="$(cd "$(dirname "$0")/.." && pwd)"
+check=0
+if [[ "${1:-}" == "--check" ]]; then
+  check=1
+  shift
+fi
+corpus="$repo/../shared/corpus"
+if [[ $# -gt 0 && "$1" != "--" ]]; then
+  corpus="$1"
+  shift
+fi
+if [[ "${1:-}" == "--" ]]; then shift; fi
+if [[ ! -d "$corpus/words" ]]; then
+  echo "regenerate-ngrams: no corpus at '$corpus' (expected words/ and text/ in it)" >&2
+  exit 1
+fi
+
+build="${ZL_BUILD_DIR:-$repo/build-regenerate}"
+cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZL_BUILD_TESTS=OFF \
+  -DZL_BUILD_BENCH=OFF -DZL_BUILD_CLI=OFF >/dev/null
+cmake --build "$build" --target zl_train_ngrams -j "$(( $(nproc) < 8 ? $(nproc) : 8 ))" >/dev/null
+trainer="$build/tools/train_ngrams/zl_train_ngrams"
+
+if [[ $check -eq 0 ]]; then
+  "$trainer" --corpus "$corpus" --out "$repo/data/ngrams" --quiet "$@"
+  echo "regenerate-ngrams: wrote $repo/data/ngrams"
+  exit 0
+fi
+
+out="$(mktemp -d)"
+trap 'rm -rf "$out"' EXIT
+"$trainer" --corpus "$corpus" --out "$out" --quiet "$@"
+status=0
+for file in "$repo"/data/ngrams/*.txt; do
+  name="$(basename "$file")"
+  if ! cmp -s "$file" "$out/$name"; then
+    echo "regenerate-ngrams: data/ngrams/$name differs from a fresh regeneration" >&2
+    status=1
+  fi
+done
+for file in "$out"/*.txt; do
+  name="$(basename "$file")"
+  [[ -e "$repo/data/ngrams/$name" ]] || { echo "regenerate-ngrams: data/ngrams/$name is missing" >&2; status=1; }
+done
+if [[ $status -eq 0 ]]; then
+  echo "regenerate-ngrams: all $(ls "$out"/*.txt | wc -l) tables reproduce byte for byte"
+fi
+exit $status

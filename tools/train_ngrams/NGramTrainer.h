@@ -1,0 +1,87 @@
+// Trains the built-in n-gram tables from the corpus.
+//
+// Counting: every training line of text/<code>.txt and every training entry of
+// words/<code>.tsv (see corpus/HeldOut.h for the held-out part, which is never
+// read) goes through the library's own NextWord and ExtractNGrams, so training
+// sees exactly the words and n-grams the scorer sees. A list entry counts with
+// its frequency as weight, a text line with weight 1.
+//
+// Combining the two sources: each source's n-gram counts are rescaled so that
+// its share of the language's letters (unigram occurrences) is proportional to
+// the square root of its own letter total, the rule the corpus itself uses to
+// merge its sources; the combined total equals the sum of both. A source with
+// no data simply has no share.
+//
+// Model: per language L and n-gram g of length n,
+//   p_L(g) = (c_L(g) + a) / (N_L,n + a V_L,n)
+// (additive smoothing, N the count and V the number of distinct n-grams of
+// length n in L). A language table holds its `tableSize` most frequent
+// n-grams (count times a per-length weight); the background table holds the
+// union of all language tables, with p_B(g) the mean of p_L(g) over the
+// languages. Records: background ln p_B(g); language ln p_L(g) - ln p_B(g),
+// so that record plus background is ln p_L(g). Intervals come from the
+// standard error of the log estimate, 1/sqrt(c + 1) for a language record
+// (symmetric) and the delta-method error of the mean for the background.
+//
+// Deterministic: the result depends only on the corpus files and the options,
+// not on the number of threads.
+#ifndef ZERIN_TOOLS_TRAIN_NGRAMS_NGRAMTRAINER_H_
+#define ZERIN_TOOLS_TRAIN_NGRAMS_NGRAMTRAINER_H_
+
+#include <array>
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace zerin::trainer {
+
+inline constexpr std::size_t kMaxNGramLength = 5;
+inline constexpr std::size_t kDefaultTableSize = 2000;
+
+struct TrainerOptions {
+  std::string corpusDir;
+  std::size_t tableSize = kDefaultTableSize;  // records per language table, at most
+  double smoothing = 0.5;                     // additive constant a
+  // Selection weight of each n-gram length (index 0 = unigrams).
+  std::array<double, kMaxNGramLength> lengthWeights = {1.0, 1.0, 1.0, 1.0, 1.0};
+  unsigned jobs = 8;
+};
+
+// What to train for one language code.
+struct LanguageSpec {
+  std::string code;
+  std::size_t maxLength = kMaxNGramLength;
+  bool cyrillicOnly = false;  // keep only words holding a Cyrillic letter
+};
+
+// The settings every built-in language gets (lengths, script filter).
+LanguageSpec SpecFor(const std::string& code);
+
+struct TableRow {
+  std::u16string ngram;
+  float low, mid, high;
+};
+
+struct Table {
+  std::string code;  // language code, or "Overall" for the background
+  std::vector<TableRow> rows;  // in descending mid order
+};
+
+// Thrown with a message naming the file and line at fault.
+class TrainerError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Trains the tables of `languages` (in that order) and the background table,
+// which comes last. Throws TrainerError on unreadable or malformed input.
+std::vector<Table> TrainTables(const std::vector<LanguageSpec>& languages, const TrainerOptions& options,
+                               std::string* report);
+
+// One table in the text format of data/ngrams/ (header comment lines first).
+std::string FormatTable(const Table& table, const std::string& header);
+
+}  // namespace zerin::trainer
+
+#endif  // ZERIN_TOOLS_TRAIN_NGRAMS_NGRAMTRAINER_H_
