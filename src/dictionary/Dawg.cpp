@@ -1,0 +1,54 @@
+#include "dictionary/Dawg.h"
+
+#include <utility>
+
+namespace zerin {
+
+Dawg::Dawg() = default;
+
+Dawg::~Dawg() = default;
+
+void Dawg::AddWord(std::u16string_view word, float weight) { addedWords_.AddWord(word, weight); }
+
+float Dawg::Lookup(std::u16string_view word, bool exactOnly) const {
+  if (rejectedWords_.find(word) == rejectedWords_.end()) {
+    float builtIn = Trie::Lookup(word, exactOnly);
+    if (builtIn == 0.0f) {
+      const auto it = weightOverrides_.find(word);
+      if (it != weightOverrides_.end()) builtIn = it->second;
+    }
+    if (builtIn > 0.0f) return builtIn;
+  }
+  const float added = addedWords_.Lookup(word, exactOnly);
+  if (added > 0.0f) return added;
+  std::lock_guard<std::mutex> guard(temporaryLock_);
+  return temporaryWords_ ? temporaryWords_->Lookup(word, exactOnly) : added;
+}
+
+void Dawg::AddRejectedWord(std::u16string word) { rejectedWords_.insert_or_assign(std::move(word), true); }
+
+void Dawg::SetWeightOverride(std::u16string word, float weight) {
+  weightOverrides_.insert_or_assign(std::move(word), weight);
+}
+
+void Dawg::AddTemporaryWord(std::u16string_view word, float weight) {
+  std::lock_guard<std::mutex> guard(temporaryLock_);
+  if (!temporaryWords_) temporaryWords_ = std::make_unique<Trie>();
+  temporaryWords_->AddWord(word, weight);
+}
+
+void Dawg::ClearTemporaryWords() {
+  std::unique_ptr<Trie> dropped;
+  {
+    std::lock_guard<std::mutex> guard(temporaryLock_);
+    dropped = std::move(temporaryWords_);
+  }
+  // Freed outside the lock: no one else can reach it any more.
+}
+
+bool Dawg::HasTemporaryWords() const {
+  std::lock_guard<std::mutex> guard(temporaryLock_);
+  return temporaryWords_ != nullptr;
+}
+
+}  // namespace zerin

@@ -1,0 +1,68 @@
+// One language's word dictionary: a Trie whose nodes are the built-in words,
+// plus the words rejected from those nodes, weight overrides for words the
+// nodes do not know, a trie of words added for the life of the process and an
+// optional trie of temporary words.
+//
+// Ownership: the Dawg owns its node buffer (through Trie), `addedWords` and
+// the temporary trie.
+//
+// Thread safety: each inner trie locks itself. The rejected words and the
+// overrides are filled before the Dawg is shared and only read afterwards. The
+// temporary trie is created, read and released only under `temporaryLock_`,
+// so a lookup never walks a trie that a concurrent clear has freed. Lock
+// order: built-in trie lock, then `temporaryLock_`, then the temporary trie's
+// own lock; nothing takes them the other way round.
+#ifndef ZERIN_DICTIONARY_DAWG_H_
+#define ZERIN_DICTIONARY_DAWG_H_
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "dictionary/Trie.h"
+
+namespace zerin {
+
+class Dawg : public Trie {
+ public:
+  Dawg();
+  ~Dawg() override;
+
+  // Adds to `addedWords`; the built-in nodes never change.
+  void AddWord(std::u16string_view word, float weight) override;
+  // The built-in nodes (unless the word is rejected, exact match), then the
+  // override when they answer exactly 0.0, then `addedWords`, then the
+  // temporary words.
+  float Lookup(std::u16string_view word, bool exactOnly) const override;
+
+  // Filling, before the Dawg is shared.
+  void AddRejectedWord(std::u16string word);
+  void SetWeightOverride(std::u16string word, float weight);
+
+  // Adds to the temporary words, creating the store on first use.
+  void AddTemporaryWord(std::u16string_view word, float weight);
+  // Drops the temporary words; the next AddTemporaryWord starts a new store.
+  void ClearTemporaryWords();
+  bool HasTemporaryWords() const;
+
+ private:
+  struct WordHash {
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view word) const { return std::hash<std::u16string_view>{}(word); }
+  };
+  template <class Value>
+  using WordMap = std::unordered_map<std::u16string, Value, WordHash, std::equal_to<>>;
+
+  WordMap<bool> rejectedWords_;
+  WordMap<float> weightOverrides_;
+  Trie addedWords_;
+  std::unique_ptr<Trie> temporaryWords_;  // guarded by temporaryLock_
+  mutable std::mutex temporaryLock_;
+};
+
+}  // namespace zerin
+
+#endif  // ZERIN_DICTIONARY_DAWG_H_

@@ -1,0 +1,256 @@
+#include "dictionary/Trie.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "dictionary/LetterTests.h"
+#include "platform/Pal.h"
+
+namespace zerin {
+
+// Nodes are read in place; the stored data is little-endian.
+static_assert(std::endian::native == std::endian::little);
+
+namespace {
+
+// The stored form of a word: quotes normalised, Latin ligatures spelt out, cut
+// at the first 0 unit (a 0 unit cannot be walked, and a node holding one would
+// be taken over by the next insertion that passes it).
+std::u16string StoredForm(std::u16string_view word) {
+  std::u16string out;
+  out.reserve(word.size());
+  for (const char16_t u : word) {
+    switch (u) {
+      case 0:
+        return out;
+      case 0xFB00:
+        out += u"ff";
+        break;
+      case 0xFB01:
+        out += u"fi";
+        break;
+      case 0xFB02:
+        out += u"fl";
+        break;
+      case 0xFB03:
+        out += u"ffi";
+        break;
+      case 0xFB04:
+        out += u"ffl";
+        break;
+      default:
+        out.push_back(NormaliseQuote(u));
+    }
+  }
+  return out;
+}
+
+enum class Shape { kAllLower, kAllUpper, kCapitalised, kApostrophe, kNone };
+
+Shape ShapeOf(const char16_t* form, std::size_t n) {
+  std::size_t lower = 0, upper = 0, other = 0, lastPunctuation = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const char16_t u = form[i];
+    if (PassesLowerTest(u)) {
+      ++lower;
+    } else if (PassesUpperTest(u)) {
+      ++upper;
+    } else if (!IsLetter(u)) {
+      const bool punctuation = u == u'-' || u == kApostrophe;
+      if (punctuation || pal::IsDigit0to9(u) != 0) ++other;
+      if (punctuation) lastPunctuation = i;
+    }
+  }
+  if (lower + other == n) return Shape::kAllLower;
+  if (upper + other == n) return Shape::kAllUpper;
+  const bool oneCapital = upper == 1 && lower + other + 1 == n;
+  if (oneCapital && PassesUpperTest(form[0])) return Shape::kCapitalised;
+  if (oneCapital && lastPunctuation == 1 && n >= 4 && PassesUpperTest(form[2])) return Shape::kApostrophe;
+  return Shape::kNone;
+}
+
+}  // namespace
+
+Trie::Trie() = default;
+
+Trie::~Trie() {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  std::free(buffer_);
+}
+
+std::uint32_t Trie::FindNode(const char16_t* word) const {
+  if (buffer_ == nullptr || used_ == 0 || word[0] == 0) return kNoNode;
+  std::uint32_t offset = 0;
+  for (std::size_t i = 0;; ++i) {
+    // An acyclic chain has at most used_ nodes, so more moves mean a cycle.
+    std::uint32_t moves = 0;
+    while (NodeAt(offset).ch != word[i]) {
+      const std::uint32_t next = NodeAt(offset).next;
+      if (next == 0 || !IsNodeOffset(next) || ++moves >= used_) return kNoNode;
+      offset = next;
+    }
+    if (word[i + 1] == 0) return offset;
+    const std::uint32_t child = NodeAt(offset).child;
+    if (child == 0 || !IsNodeOffset(child)) return kNoNode;
+    offset = child;
+  }
+}
+
+float Trie::WeightOf(const char16_t* word) const {
+  const std::uint32_t offset = FindNode(word);
+  return offset == kNoNode ? 0.0f : NodeAt(offset).weight;
+}
+
+float Trie::Lookup(std::u16string_view word, bool exactOnly) const {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  const std::size_t n = std::min(word.size(), kMaxLookupUnits);
+  char16_t form[kMaxLookupUnits + 1] = {};
+  for (std::size_t i = 0; i < n; ++i) form[i] = NormaliseQuote(word[i]);
+
+  float result = 0.0f;
+  if (buffer_ != nullptr) {
+    result = WeightOf(form);
+    if (result == 0.0f && !exactOnly) {
+      // Case variants: the lower-case form, then first letter upper and the
+      // rest lower, then all upper; each only for the shapes that allow it.
+      const Shape shape = ShapeOf(form, n);
+      if (shape != Shape::kNone && n >= 3) {
+        for (std::size_t i = 0; i < n; ++i) {
+          if (PassesUpperTest(form[i])) form[i] = ToLowerUnit(form[i]);
+        }
+        if (shape != Shape::kAllLower) result = WeightOf(form);
+        if (result == 0.0f && shape != Shape::kCapitalised && !(shape == Shape::kAllUpper && n <= 3) &&
+            IsLetter(form[0])) {
+          form[0] = ToUpperUnit(form[0]);
+          result = WeightOf(form);
+        }
+        if (result == 0.0f && shape != Shape::kAllUpper && n > 4) {
+          for (std::size_t i = 0; i < n; ++i) {
+            if (PassesLowerTest(form[i])) form[i] = ToUpperUnit(form[i]);
+          }
+          result = WeightOf(form);
+        }
+      }
+    }
+  }
+
+  // Dotted abbreviation: "a.b." is looked up as "ab", through the most
+  // derived Lookup. Each step halves the length, so the recursion is shallow.
+  if (result == 0.0f && n > 2 && n % 2 == 0) {
+    char16_t letters[kMaxLookupUnits / 2 + 1];
+    for (std::size_t i = 0; i < n; i += 2) {
+      if (word[i + 1] != u'.') return 0.0f;
+      letters[i / 2] = word[i];
+    }
+    result = Lookup(std::u16string_view(letters, n / 2), true);
+  }
+  return result;
+}
+
+void Trie::Reserve(std::size_t nodes) {
+  const std::uint32_t free = capacity_ - used_;
+  if (free >= nodes) return;
+  const std::uint64_t steps = (nodes - free + kGrowthNodes - 1) / kGrowthNodes;
+  const std::uint64_t newSize = size_ + steps * kGrowthNodes * kNodeSize;
+  if (newSize > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
+  auto* grown = static_cast<unsigned char*>(std::calloc(static_cast<std::size_t>(newSize), 1));
+  if (grown == nullptr) throw std::bad_alloc();
+  if (buffer_ != nullptr) std::memcpy(grown, buffer_, size_);
+  std::free(buffer_);
+  buffer_ = grown;
+  size_ = static_cast<std::uint32_t>(newSize);
+  capacity_ += static_cast<std::uint32_t>(steps * kGrowthNodes);
+}
+
+std::uint32_t Trie::NewNode(char16_t ch) {
+  const std::uint32_t offset = used_ * kNodeSize;
+  NodeAt(offset) = TrieNode{0, 0, 0.0f, ch, 0};
+  ++used_;
+  return offset;
+}
+
+void Trie::Insert(const std::u16string& word, float weight) {
+  // Iterative, so that a very long word cannot exhaust the stack. Room for one
+  // new node per unit has been reserved, so node references stay valid.
+  const std::size_t length = word.size();
+  std::size_t i = 0;
+  std::uint32_t offset = 0;
+  std::uint32_t moves = 0;  // along the current sibling chain
+  for (;;) {
+    TrieNode& node = NodeAt(offset);
+    if (node.ch == 0) node.ch = word[i];
+    if (node.ch == word[i]) {
+      if (i + 1 == length) {
+        if (node.weight == 0.0f) node.weight = weight;
+        return;
+      }
+      ++i;
+      moves = 0;
+      if (node.child != 0 && IsNodeOffset(node.child)) {
+        offset = node.child;
+      } else {
+        const std::uint32_t child = NewNode(word[i]);
+        node.child = child;
+        offset = child;
+      }
+    } else if (node.next != 0 && IsNodeOffset(node.next)) {
+      if (++moves >= used_) return;  // a cycle in installed data: leave it alone
+      offset = node.next;
+    } else {
+      const std::uint32_t sibling = NewNode(word[i]);
+      node.next = sibling;
+      offset = sibling;
+    }
+  }
+}
+
+void Trie::AddWord(std::u16string_view word, float weight) {
+  const std::u16string stored = StoredForm(word);
+  if (stored.empty()) return;
+  if (Lookup(stored, true) != 0.0f) return;
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  Reserve(stored.size());
+  if (used_ == 0) NewNode(stored[0]);  // the root of an empty trie
+  Insert(stored, weight);
+}
+
+bool Trie::RemoveWord(std::u16string_view word) {
+  const std::size_t n = std::min(word.size(), kMaxLookupUnits);
+  char16_t form[kMaxLookupUnits + 1] = {};
+  for (std::size_t i = 0; i < n; ++i) form[i] = NormaliseQuote(word[i]);
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  const std::uint32_t offset = FindNode(form);
+  if (offset == kNoNode || !(NodeAt(offset).weight > 0.0f)) return false;
+  NodeAt(offset).weight = 0.0f;
+  return true;
+}
+
+void Trie::InstallNodes(unsigned char* buffer, std::uint32_t size) {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  std::free(buffer_);
+  buffer_ = buffer;
+  size_ = buffer == nullptr ? 0 : size;
+  capacity_ = used_ = size_ / kNodeSize;
+}
+
+std::vector<unsigned char> Trie::ExportNodes() const {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  if (buffer_ == nullptr) return {};
+  return std::vector<unsigned char>(buffer_, buffer_ + std::size_t{used_} * kNodeSize);
+}
+
+std::uint32_t Trie::UsedNodes() const {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  return used_;
+}
+
+std::uint32_t Trie::Capacity() const {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  return capacity_;
+}
+
+}  // namespace zerin

@@ -1,0 +1,93 @@
+// A character trie in one flat buffer of 16-byte nodes (see NodeLayout.h):
+// links are byte offsets from the start of the buffer and node 0 is the root,
+// so a whole dictionary is installed by handing over one block of bytes, and
+// the same layout grows in place when words are added.
+//
+// Ownership: the trie owns its node buffer (malloc/free). InstallNodes takes
+// ownership of the buffer it is given.
+//
+// Thread safety: every operation holds the trie's own recursive lock for its
+// whole run (AddWord from its insertion on), so one trie may be used from any
+// number of threads. The lock is recursive because a lookup may ask the
+// (possibly derived) object's Lookup again for a dotted abbreviation.
+//
+// Installed data is not trusted: a link past the last node, a link that is not
+// a multiple of 16, or a sibling chain longer than the node count (a cycle) is
+// treated as a missing node, and data shorter than one node holds no node.
+#ifndef ZERIN_DICTIONARY_TRIE_H_
+#define ZERIN_DICTIONARY_TRIE_H_
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dictionary/NodeLayout.h"
+
+namespace zerin {
+
+class Trie {
+ public:
+  // Units of a word that lookups walk; longer words are walked by their start.
+  static constexpr std::size_t kMaxLookupUnits = 255;
+  // Nodes added to the buffer each time it grows (0x80000 bytes).
+  static constexpr std::uint32_t kGrowthNodes = 32768;
+  static constexpr std::uint32_t kNodeSize = sizeof(TrieNode);
+
+  Trie();
+  virtual ~Trie();
+  Trie(const Trie&) = delete;
+  Trie& operator=(const Trie&) = delete;
+
+  // Adds the word with `weight` unless it is already a word here. Curly quotes
+  // become U+0027 and the Latin ligatures U+FB00..U+FB04 are spelt out; the
+  // word ends at its first 0 unit. An existing non-zero weight is kept.
+  virtual void AddWord(std::u16string_view word, float weight);
+  // Clears the weight of a word whose weight is above 0.0; true if one was.
+  // The nodes stay.
+  virtual bool RemoveWord(std::u16string_view word);
+  // The weight of the word, 0.0 when it is none. With `exactOnly` false the
+  // lower-case, capitalised and all-upper forms are tried as well; a dotted
+  // abbreviation ("a.b.") is looked up as its letters either way.
+  virtual float Lookup(std::u16string_view word, bool exactOnly) const;
+
+  // Takes ownership of a malloc'd node array of `size` bytes (a trailing
+  // partial node is kept but never used); any earlier buffer is released.
+  void InstallNodes(unsigned char* buffer, std::uint32_t size);
+
+  // A copy of the nodes in use, as stored in a Words stream before scrambling.
+  std::vector<unsigned char> ExportNodes() const;
+  std::uint32_t UsedNodes() const;
+  std::uint32_t Capacity() const;
+
+ protected:
+  static constexpr std::uint32_t kNoNode = 0xFFFFFFFFu;
+
+  // The exact walk of a zero-terminated word of at most kMaxLookupUnits units:
+  // the byte offset of its end node, or kNoNode. Lock held by the caller.
+  std::uint32_t FindNode(const char16_t* word) const;
+
+ private:
+  bool IsNodeOffset(std::uint32_t offset) const {
+    return offset % kNodeSize == 0 && offset / kNodeSize < used_;
+  }
+  TrieNode& NodeAt(std::uint32_t offset) const { return *reinterpret_cast<TrieNode*>(buffer_ + offset); }
+  // FindNode of the weight, 0.0 when there is no node.
+  float WeightOf(const char16_t* word) const;
+  // Makes room for `nodes` more nodes, in whole growth steps.
+  void Reserve(std::size_t nodes);
+  // A fresh node at index `used`, holding `ch`; returns its offset.
+  std::uint32_t NewNode(char16_t ch);
+  void Insert(const std::u16string& word, float weight);
+
+  unsigned char* buffer_ = nullptr;  // owned
+  std::uint32_t size_ = 0;           // bytes
+  std::uint32_t capacity_ = 0;       // nodes
+  std::uint32_t used_ = 0;           // nodes
+  mutable std::recursive_mutex lock_;
+};
+
+}  // namespace zerin
+
+#endif  // ZERIN_DICTIONARY_TRIE_H_
