@@ -4,6 +4,7 @@
 #include "detect/Scorer.h"
 #include "detect/StopWordLearning.h"
 #include "detect/StopWords.h"
+#include "dictionary/SoftHyphen.h"
 #include "dictionary/WordChecks.h"
 #include "models/Languages.h"
 
