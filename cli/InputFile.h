@@ -1,0 +1,66 @@
+// An input of the tool: a named file or standard input ("-"), read either line
+// by line (through LineReader on Fd()) or whole, with a size limit. Also turns
+// input bytes into the library's UTF-16, locating invalid UTF-8 by line and
+// byte offset for the error message.
+//
+// InputFile owns its descriptor (never standard input's) and closes it.
+// Not thread-safe.
+#ifndef ZERIN_CLI_INPUTFILE_H_
+#define ZERIN_CLI_INPUTFILE_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "Utf8.h"
+
+namespace zerin::cli {
+
+// Largest input read whole for a single detection; larger ones are refused
+// rather than held in memory (--lines streams instead).
+inline constexpr std::size_t kMaxWholeTextBytes = std::size_t{256} << 20;
+
+class InputFile {
+ public:
+  InputFile() = default;
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  // Opens `path`, or standard input for "-". False with a message on failure.
+  bool Open(const std::string& path, std::string& error);
+
+  int Fd() const { return fd_; }
+  // The name used in messages: the path, or "<stdin>".
+  const std::string& Name() const { return name_; }
+
+  // Reads everything that is left into `out`. False with a message when the
+  // read fails or the input exceeds `maxBytes`.
+  bool ReadAll(std::string& out, std::string& error, std::size_t maxBytes = kMaxWholeTextBytes);
+
+ private:
+  int fd_ = -1;
+  bool owned_ = false;
+  std::string name_;
+};
+
+// Where a byte of an input is: 1-based line, 0-based byte offset in the line.
+struct TextPosition {
+  std::uint64_t line;
+  std::size_t offset;
+};
+
+// The position of byte `offset` of `text`, counting lines from `firstLine`.
+TextPosition Locate(std::string_view text, std::size_t offset, std::uint64_t firstLine = 1);
+
+// Decodes input bytes for the library, dropping a UTF-8 byte order mark when
+// `startOfInput`. Offsets in the returned error count the mark's bytes, so
+// they are offsets into `bytes` as given.
+Utf8Error DecodeInput(std::string_view bytes, bool startOfInput, std::u16string& out);
+
+// "invalid UTF-8 at byte offset N: <fault> (byte 0xHH)".
+std::string DescribeInvalidUtf8(std::size_t offset, const Utf8Error& error);
+
+}  // namespace zerin::cli
+
+#endif  // ZERIN_CLI_INPUTFILE_H_
