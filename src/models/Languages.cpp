@@ -63,6 +63,7 @@ void Languages::Build() {
   }
   LoadProfileTable(background_, kBackgroundCode);
   initialized_ = true;
+  builds_.fetch_add(1, std::memory_order_relaxed);
 }
 
 Languages& Languages::Instance() {
@@ -98,6 +99,8 @@ void Languages::LoadProfileTable(NGramMap& map, const std::u16string& code) {
     map.insert_or_assign(std::u16string(r->ngram, n), r);
   }
 }
+
+std::uint64_t Languages::BuildCount() { return gLanguages.builds_.load(std::memory_order_relaxed); }
 
 const std::vector<std::u16string>& LanguageCodes() { return gLanguageCodes; }
 

@@ -9,6 +9,8 @@
 #ifndef ZERIN_MODELS_LANGUAGES_H_
 #define ZERIN_MODELS_LANGUAGES_H_
 
+#include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -39,6 +41,9 @@ class Languages {
   // Fills `map` from the built-in table named `code`; throws code 5 "Language <code>"
   // when there is none.
   static void LoadProfileTable(NGramMap& map, const std::u16string& code);
+  // How many times the registry has been built (successfully) in this process:
+  // lets tests prove that concurrent first calls build it once.
+  static std::uint64_t BuildCount();
 
   // Read access, valid after Initialize.
   const std::vector<Language*>& Entries() const { return languages_; }
@@ -54,6 +59,7 @@ class Languages {
   bool initialized_ = false;
   NGramMap background_;
   DictionaryRegistry dictionaries_;
+  std::atomic<std::uint64_t> builds_{0};
 };
 
 // The 48 profile codes in table order, once the registry is initialised.
