@@ -1,10 +1,20 @@
 // The method frame shared by the detector's operations: it runs an operation's
 // body, turns a caught ZerinLanguageException into the operation's result and
 // the detector's error message, and lets every other exception through.
+//
+// Thread safety: threads that share one detector (the process-wide one, for
+// instance) share its error message and threshold. The message is written,
+// cleared and read only under a lock taken from a small fixed set by the
+// detector's address, so concurrent calls may replace each other's message but
+// never corrupt it; the threshold is read and written atomically.
 #ifndef ZERIN_API_DETECTORFRAME_H_
 #define ZERIN_API_DETECTORFRAME_H_
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <mutex>
+#include <string>
 #include <utility>
 
 #include "ZerinLanguage.h"
@@ -20,7 +30,10 @@ class DetectorFrame {
     try {
       return std::forward<Body>(body)();
     } catch (const ZerinLanguageException& e) {
-      detector.errorMessage_ = e.Message();
+      {
+        const std::lock_guard<std::mutex> guard(MessageLock(detector));
+        detector.errorMessage_ = e.Message();
+      }
       return std::forward<OnFailure>(onFailure)(e.Code());
     }
   }
@@ -32,14 +45,37 @@ class DetectorFrame {
                [](std::int32_t code) { return static_cast<tZerinLanguageResult>(code); });
   }
 
-  static void ClearMessage(LanguageDetector& detector) { detector.errorMessage_.clear(); }
+  static void ClearMessage(LanguageDetector& detector) {
+    const std::lock_guard<std::mutex> guard(MessageLock(detector));
+    detector.errorMessage_.clear();
+  }
+
+  static std::u16string Message(const LanguageDetector& detector) {
+    const std::lock_guard<std::mutex> guard(MessageLock(detector));
+    return detector.errorMessage_;
+  }
+
+  static void SetThreshold(LanguageDetector& detector, std::uint32_t threshold) {
+    std::atomic_ref<std::uint32_t>(detector.activationThreshold_).store(threshold, std::memory_order_relaxed);
+  }
 
   // The threshold a detection call uses: the detector's field, or 30 when 0.
   static std::uint32_t EffectiveThreshold(const LanguageDetector& detector) {
-    return detector.activationThreshold_ != 0 ? detector.activationThreshold_ : kDefaultActivationThreshold;
+    const std::uint32_t threshold =
+        std::atomic_ref<std::uint32_t>(const_cast<std::uint32_t&>(detector.activationThreshold_))
+            .load(std::memory_order_relaxed);
+    return threshold != 0 ? threshold : kDefaultActivationThreshold;
   }
 
   static constexpr std::uint32_t kDefaultActivationThreshold = 30;
+
+ private:
+  static constexpr std::size_t kMessageLocks = 64;
+
+  static std::mutex& MessageLock(const LanguageDetector& detector) {
+    static std::mutex locks[kMessageLocks];
+    return locks[(reinterpret_cast<std::uintptr_t>(&detector) / alignof(LanguageDetector)) % kMessageLocks];
+  }
 };
 
 }  // namespace zerin

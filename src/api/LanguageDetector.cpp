@@ -37,9 +37,9 @@ LanguageDetector::LanguageDetector() : activationThreshold_(0) {}
 
 LanguageDetector::~LanguageDetector() = default;
 
-std::u16string LanguageDetector::ErrorMessage() const { return errorMessage_; }
+std::u16string LanguageDetector::ErrorMessage() const { return DetectorFrame::Message(*this); }
 
-void LanguageDetector::ActivationThresold(std::uint32_t threshold) { activationThreshold_ = threshold; }
+void LanguageDetector::ActivationThresold(std::uint32_t threshold) { DetectorFrame::SetThreshold(*this, threshold); }
 
 bool LanguageDetector::SupportsLanguage(const std::string& code) {
   return DetectorFrame::Run(
