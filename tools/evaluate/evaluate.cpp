@@ -1,0 +1,246 @@
+// zl_evaluate: runs every item of a development set (<dir>/<category>/<code>.txt,
+// one item a line, as zl_devset writes it) through
+//   * DetectLanguages (scorer only): correct when the result is ResultSuccess
+//     and the first entry is the expected code;
+//   * the plain DetectLanguage(text, false, code) (stop-word fast path, then
+//     the scorer with the default threshold): correct when ResultSuccess with
+//     the expected code;
+// and writes a Markdown report: per category and language the accuracy, the
+// undetermined rate (undetermined counts as wrong) and the three most frequent
+// wrong answers; the mean per category over the languages and overall; the
+// time taken. The section between the notes markers of an existing report is
+// kept as it is (hand-written measurements such as the table-size sweep).
+//
+// Usage: zl_evaluate --devset <dir> --out <report.md> [--jobs N] [--summary]
+//   --summary prints only the means (for sweeps) and writes nothing unless
+//   --out is given.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ZerinLanguage.h"
+#include "corpus/Utf8.h"
+#include "models/NGramRecord.h"
+
+namespace {
+
+const char* const kCategories[] = {"sentences", "word-pairs", "single-words"};
+constexpr std::size_t kCategoryCount = 3;
+const std::string kNotesBegin = "<!-- notes start -->";
+const std::string kNotesEnd = "<!-- notes end -->";
+
+[[noreturn]] void Fail(const std::string& message) {
+  std::cerr << "zl_evaluate: " << message << "\n";
+  std::exit(1);
+}
+
+struct Tally {
+  std::size_t items = 0, correct = 0, undetermined = 0;
+  std::map<std::string, std::size_t> wrong;
+
+  double Accuracy() const { return items ? 100.0 * static_cast<double>(correct) / static_cast<double>(items) : 0; }
+  double Undetermined() const {
+    return items ? 100.0 * static_cast<double>(undetermined) / static_cast<double>(items) : 0;
+  }
+  std::string TopWrong() const {
+    std::vector<std::pair<std::size_t, std::string>> v;
+    for (const auto& [code, n] : wrong) v.emplace_back(n, code);
+    std::sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
+    std::string s;
+    for (std::size_t i = 0; i < v.size() && i < 3; ++i) s += (i ? ", " : "") + v[i].second + " " + std::to_string(v[i].first);
+    return s.empty() ? "-" : s;
+  }
+};
+
+struct Job {
+  std::size_t category;
+  std::string code;
+  std::vector<std::u16string> items;
+  Tally scorer, detect;  // DetectLanguages, DetectLanguage
+};
+
+std::vector<std::u16string> ReadItems(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) Fail(path + ": cannot open");
+  std::vector<std::u16string> items;
+  std::string line;
+  std::u16string text;
+  for (std::size_t i = 0; std::getline(in, line); ++i) {
+    if (line.empty()) continue;
+    if (!zerin::corpus::DecodeUtf8(line, text)) Fail(path + ":" + std::to_string(i + 1) + ": invalid UTF-8");
+    items.push_back(text);
+  }
+  return items;
+}
+
+void Run(Job& job) {
+  LanguageDetector detector;
+  std::vector<std::string> languages;
+  std::vector<float> scores;
+  std::string code;
+  for (const std::u16string& item : job.items) {
+    ++job.scorer.items;
+    if (detector.DetectLanguages(item, false, languages, scores) == ResultSuccess && !languages.empty()) {
+      if (languages[0] == job.code) ++job.scorer.correct;
+      else ++job.scorer.wrong[languages[0]];
+    } else {
+      ++job.scorer.undetermined;
+    }
+    ++job.detect.items;
+    if (detector.DetectLanguage(item, false, code) == ResultSuccess && !code.empty()) {
+      if (code == job.code) ++job.detect.correct;
+      else ++job.detect.wrong[code];
+    } else {
+      ++job.detect.undetermined;
+    }
+  }
+}
+
+std::string Percent(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", v);
+  return buf;
+}
+
+std::string ExistingNotes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "";
+  std::stringstream ss;
+  ss << in.rdbuf();
+  const std::string text = ss.str();
+  const std::size_t b = text.find(kNotesBegin), e = text.find(kNotesEnd);
+  if (b == std::string::npos || e == std::string::npos || e < b) return "";
+  return text.substr(b + kNotesBegin.size(), e - b - kNotesBegin.size());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string devset, outPath;
+  unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
+  bool summary = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--summary") {
+      summary = true;
+      continue;
+    }
+    if (i + 1 >= argc) Fail("missing value for " + arg);
+    const std::string value = argv[++i];
+    if (arg == "--devset") devset = value;
+    else if (arg == "--out") outPath = value;
+    else if (arg == "--jobs") jobs = static_cast<unsigned>(std::max(1l, std::strtol(value.c_str(), nullptr, 10)));
+    else Fail("unknown argument '" + arg + "'\nusage: zl_evaluate --devset <dir> --out <report.md> [--jobs N] [--summary]");
+  }
+  if (devset.empty() || (outPath.empty() && !summary))
+    Fail("usage: zl_evaluate --devset <dir> --out <report.md> [--jobs N] [--summary]");
+
+  std::vector<std::string> codes;
+  for (std::size_t i = 0; i + 1 < zerin::kNGramIndexSize; ++i) codes.push_back(zerin::corpus::EncodeUtf8(zerin::kNGramIndex[i].code));
+  std::vector<Job> work;
+  for (std::size_t c = 0; c < kCategoryCount; ++c)
+    for (const std::string& code : codes) {
+      Job job{c, code, ReadItems(devset + "/" + kCategories[c] + "/" + code + ".txt"), {}, {}};
+      work.push_back(std::move(job));
+    }
+  // Longest files first, so the threads finish together.
+  std::vector<std::size_t> order(work.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return work[a].category < work[b].category; });
+
+  LanguageDetector::Initialize();
+  const auto start = std::chrono::steady_clock::now();
+  std::atomic<std::size_t> next{0};
+  std::vector<std::thread> threads;
+  for (unsigned t = 0; t < jobs; ++t)
+    threads.emplace_back([&] {
+      for (std::size_t i; (i = next.fetch_add(1)) < order.size();) Run(work[order[i]]);
+    });
+  for (std::thread& t : threads) t.join();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+  std::size_t totalItems = 0;
+  double mean[kCategoryCount][4] = {};  // scorer acc, scorer undet, detect acc, detect undet
+  for (const Job& job : work) {
+    totalItems += job.items.size();
+    mean[job.category][0] += job.scorer.Accuracy() / static_cast<double>(codes.size());
+    mean[job.category][1] += job.scorer.Undetermined() / static_cast<double>(codes.size());
+    mean[job.category][2] += job.detect.Accuracy() / static_cast<double>(codes.size());
+    mean[job.category][3] += job.detect.Undetermined() / static_cast<double>(codes.size());
+  }
+  double overall[4] = {};
+  for (std::size_t c = 0; c < kCategoryCount; ++c)
+    for (int k = 0; k < 4; ++k) overall[k] += mean[c][k] / kCategoryCount;
+
+  std::ostringstream md;
+  md << "| category | DetectLanguages | undetermined | DetectLanguage | undetermined |\n|---|---:|---:|---:|---:|\n";
+  for (std::size_t c = 0; c < kCategoryCount; ++c)
+    md << "| " << kCategories[c] << " | " << Percent(mean[c][0]) << " | " << Percent(mean[c][1]) << " | "
+       << Percent(mean[c][2]) << " | " << Percent(mean[c][3]) << " |\n";
+  md << "| overall | " << Percent(overall[0]) << " | " << Percent(overall[1]) << " | " << Percent(overall[2]) << " | "
+     << Percent(overall[3]) << " |\n";
+  const std::string means = md.str();
+  if (summary) std::cout << means << totalItems << " items in " << Percent(seconds) << " s\n";
+  if (outPath.empty()) return 0;
+
+  std::ostringstream report;
+  report << "# Detection accuracy on the development set\n\n"
+         << "Generated by zl_evaluate; do not edit outside the notes section. Regenerate with\n"
+         << "`tools/regenerate-accuracy.sh` (builds the development set from the held-out part of\n"
+         << "the corpus and the UDHR with zl_devset, then runs zl_evaluate).\n\n"
+         << "Accuracy in percent of the items; an undetermined answer counts as wrong. DetectLanguages\n"
+         << "is the scorer alone (first entry when determined); DetectLanguage is the plain overload\n"
+         << "(stop-word fast path, then the scorer, default threshold). Means are over the 48 languages.\n\n"
+         << "## Means\n\n" << means << "\n"
+         << totalItems << " items, " << Percent(seconds) << " s on " << jobs << " threads.\n\n";
+  for (std::size_t c = 0; c < kCategoryCount; ++c) {
+    report << "## " << kCategories[c] << "\n\n"
+           << "| code | DetectLanguages | undetermined | most frequent wrong answers | DetectLanguage | undetermined "
+              "| most frequent wrong answers |\n|---|---:|---:|---|---:|---:|---|\n";
+    for (const Job& job : work) {
+      if (job.category != c) continue;
+      report << "| " << job.code << " | " << Percent(job.scorer.Accuracy()) << " | " << Percent(job.scorer.Undetermined())
+             << " | " << job.scorer.TopWrong() << " | " << Percent(job.detect.Accuracy()) << " | "
+             << Percent(job.detect.Undetermined()) << " | " << job.detect.TopWrong() << " |\n";
+    }
+    report << "\n";
+  }
+  {
+    std::ifstream comp(devset + "/composition.tsv");
+    std::string line;
+    if (comp && std::getline(comp, line)) {
+      report << "## Development set\n\nItems per language and where they come from (held-out corpus lines and word "
+                "types, the UDHR, pseudo-items sampled from held-out words by frequency):\n\n";
+      auto row = [](const std::string& l) {
+        std::string r = "| ";
+        for (char ch : l) r += ch == '\t' ? std::string(" | ") : std::string(1, ch);
+        return r + " |\n";
+      };
+      report << row(line) << "|---|---:|---:|---:|---:|---:|---:|---:|\n";
+      while (std::getline(comp, line)) report << row(line);
+      report << "\n";
+    }
+  }
+  report << "## Notes\n\n" << kNotesBegin << ExistingNotes(outPath) << kNotesEnd << "\n";
+
+  const std::string tmp = outPath + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out << report.str();
+    if (!out) Fail(tmp + ": cannot write");
+  }
+  std::error_code ec;
+  std::filesystem::rename(tmp, outPath, ec);
+  if (ec) Fail(outPath + ": cannot rename " + tmp);
+  return 0;
+}
