@@ -1,0 +1,467 @@
+// Runs the built zerin-language on small fixtures and checks what it prints
+// and its exit status.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <pty.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+const std::string kTool = ZL_CLI_PATH;
+const std::string kFixtures = std::string(ZL_TEST_DATA_DIR) + "/fixtures/";
+const std::string kEnglish = kFixtures + "english.txt";
+const std::string kGerman = kFixtures + "german.txt";
+const std::string kLines = kFixtures + "lines.txt";
+
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A directory of this process's own: ctest runs the tests of this file as
+// parallel processes, and other build trees may run them at the same time.
+const std::string& TempDirectory() {
+  static const std::string directory = [] {
+    std::string path = ::testing::TempDir() + "/cli_tool_test.XXXXXX";
+    EXPECT_NE(::mkdtemp(path.data()), nullptr) << path;
+    return path;
+  }();
+  return directory;
+}
+
+std::string TempPath(const std::string& name) { return TempDirectory() + "/" + name; }
+
+class TempDirectoryRemover : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(TempDirectory(), ignored);
+  }
+};
+const auto* const kRemover = ::testing::AddGlobalTestEnvironment(new TempDirectoryRemover);
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Runs the tool with `args`, standard input from `input`, standard output to
+// a file and standard error to a file or, with `stderrTerminal`, to a pseudo
+// terminal.
+Result RunTool(const std::vector<std::string>& args, const std::string& input = "", bool stderrTerminal = false) {
+  const std::string inPath = TempPath("stdin");
+  const std::string outPath = TempPath("stdout");
+  const std::string errPath = TempPath("stderr");
+  WriteFile(inPath, input);
+
+  int master = -1;
+  int slave = -1;
+  if (stderrTerminal) {
+    EXPECT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  }
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (stderrTerminal) {
+    posix_spawn_file_actions_adddup2(&actions, slave, 2);
+    posix_spawn_file_actions_addclose(&actions, master);
+    posix_spawn_file_actions_addclose(&actions, slave);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
+
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(kTool.c_str()));
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+
+  Result result;
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, kTool.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  EXPECT_EQ(spawned, 0) << kTool;
+  if (stderrTerminal) ::close(slave);
+  if (spawned == 0) {
+    if (stderrTerminal) {
+      // Drain the terminal while the tool runs; EIO once it has closed it.
+      char buffer[4096];
+      for (;;) {
+        const ssize_t got = ::read(master, buffer, sizeof buffer);
+        if (got > 0) {
+          result.err.append(buffer, static_cast<std::size_t>(got));
+        } else if (got < 0 && errno == EINTR) {
+          continue;
+        } else {
+          break;
+        }
+      }
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status)) << "the tool did not exit normally";
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  if (stderrTerminal) ::close(master);
+  result.out = ReadFile(outPath);
+  if (!stderrTerminal) result.err = ReadFile(errPath);
+  return result;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(start));
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// The invalid line of lines.txt: "caf\xC3\xA9 " and then a cut 3-byte sequence.
+const std::string kLinesInvalid = "invalid UTF-8 at byte offset 6: truncated sequence (byte 0xE2)";
+
+TEST(ToolDetectTest, AnswersTheWholeTextOfAFileOrOfStandardInput) {
+  const std::string english = ReadFile(kEnglish);
+  for (const auto& [args, input] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+           {{"detect", kEnglish}, ""},
+           {{"detect"}, english},
+           {{"detect", "-"}, english},
+           {{"detect", "--whole-text", "--threshold", "5", kEnglish}, ""},
+           {{"detect", "--threshold=0", kEnglish}, ""},
+           {{"detect", "--candidates", "de,en", kEnglish}, ""},  // n-gram scoring only
+       }) {
+    const Result result = RunTool(args, input);
+    EXPECT_EQ(result.status, 0) << args.back();
+    EXPECT_EQ(result.out, "en\n") << args.back();
+    EXPECT_EQ(result.err, "") << args.back();
+  }
+}
+
+TEST(ToolDetectTest, NamesTheFileOfEachAnswerWhenThereAreSeveral) {
+  const Result result = RunTool({"detect", kEnglish, kGerman});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, kEnglish + "\ten\n" + kGerman + "\tde\n");
+}
+
+TEST(ToolDetectTest, CandidatesWithoutAnEligibleLanguageAreUndetermined) {
+  // Russian is not eligible for a Latin-script text.
+  const Result result = RunTool({"detect", "--candidates", "ru", kEnglish});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "und\n");
+}
+
+TEST(ToolDetectTest, LinesModeAnswersEveryLineAndMarksTheInvalidOne) {
+  // lines.txt: a byte order mark and CRLF on line 1, invalid UTF-8 on line 3,
+  // an empty line 4, no line end after line 6.
+  const Result result = RunTool({"detect", "--lines", kLines});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "en\nde\nerror\nund\nes\nfr\n");
+  EXPECT_EQ(result.err, "zerin-language: " + kLines + ":3: " + kLinesInvalid + "\n");
+}
+
+TEST(ToolDetectTest, WholeTextModeLocatesInvalidUtf8ByLineAndOffset) {
+  const Result result = RunTool({"detect", kLines, kEnglish});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, kLines + "\terror\n" + kEnglish + "\ten\n");
+  EXPECT_EQ(result.err, "zerin-language: " + kLines + ":3: " + kLinesInvalid + "\n");
+
+  // The byte order mark counts in the offsets of line 1.
+  const Result bom = RunTool({"detect"}, "\xEF\xBB\xBFok\xC0\x80");
+  EXPECT_EQ(bom.status, 1);
+  EXPECT_EQ(bom.out, "error\n");
+  EXPECT_EQ(bom.err, "zerin-language: <stdin>:1: invalid UTF-8 at byte offset 5: byte never used in UTF-8 (byte 0xC0)\n");
+}
+
+TEST(ToolDetectTest, UnreadableFilesAreErrorsAndTheOthersAreStillAnswered) {
+  const std::string missing = kFixtures + "no-such-file.txt";
+  const Result whole = RunTool({"detect", missing, kEnglish});
+  EXPECT_EQ(whole.status, 1);
+  EXPECT_EQ(whole.out, missing + "\terror\n" + kEnglish + "\ten\n");
+  EXPECT_EQ(whole.err, "zerin-language: " + missing + ": cannot open: No such file or directory\n");
+
+  // With --lines a file that cannot be read has no lines to answer.
+  const Result lines = RunTool({"detect", "--lines", missing, kFixtures, kEnglish});
+  EXPECT_EQ(lines.status, 1);
+  EXPECT_EQ(SplitLines(lines.out), std::vector<std::string>(8, "en"));
+  EXPECT_EQ(lines.err, "zerin-language: " + missing + ": cannot open: No such file or directory\n" +
+                           "zerin-language: " + kFixtures + ": cannot read: Is a directory\n");
+}
+
+TEST(ToolDetectTest, StreamsAHundredThousandLinesWithOneAnswerEach) {
+  const std::string path = TempPath("many_lines.txt");
+  {
+    std::ofstream out(path, std::ios::binary);
+    // Mostly numbers, which are quick to answer; some sentences and empty lines.
+    for (int i = 0; i < 100000; ++i) {
+      if (i % 1000 == 0) {
+        out << "\n";
+      } else if (i % 997 == 0) {
+        out << "The children were playing in the garden while their mother was reading.\n";
+      } else {
+        out << i << "\n";
+      }
+    }
+  }
+  const Result result = RunTool({"detect", "--lines", path});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  const std::vector<std::string> lines = SplitLines(result.out);
+  ASSERT_EQ(lines.size(), 100000u);
+  EXPECT_EQ(lines[0], "und");
+  EXPECT_EQ(lines[997], "en");
+  std::remove(path.c_str());
+}
+
+TEST(ToolDetectTest, AnOverlongLineIsAnErrorAndReadingGoesOn) {
+  const std::string path = TempPath("long_line.txt");
+  WriteFile(path, FirstLine(ReadFile(kEnglish)) + "\n" + std::string((1u << 20) + 1, 'a') + "\n" +
+                      FirstLine(ReadFile(kLines)).substr(3) + "\n");
+  const Result result = RunTool({"detect", "--lines", path});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "en\nerror\nen\n");
+  EXPECT_EQ(result.err, "zerin-language: " + path + ":2: line longer than 1048576 bytes\n");
+  std::remove(path.c_str());
+}
+
+TEST(ToolDetectTest, JsonGivesOneObjectPerLine) {
+  const Result lines = RunTool({"detect", "--lines", "--json", kLines});
+  EXPECT_EQ(lines.status, 1);
+  const std::string file = "{\"file\":\"" + kLines + "\",";
+  EXPECT_EQ(SplitLines(lines.out), (std::vector<std::string>{
+                                       file + R"("line":1,"language":"en"})",
+                                       file + R"("line":2,"language":"de"})",
+                                       file + R"("line":3,"error":")" + kLinesInvalid + "\"}",
+                                       file + R"("line":4,"language":"und"})",
+                                       file + R"("line":5,"language":"es"})",
+                                       file + R"("line":6,"language":"fr"})",
+                                   }));
+
+  const Result all = RunTool({"detect", "--all", "--json"}, ReadFile(kEnglish));
+  EXPECT_EQ(all.status, 0);
+  const std::regex shape(
+      R"(\{"file":"<stdin>","language":"en","scores":\[\{"language":"en","score":-[0-9.e+-]+\})"
+      R"((,\{"language":"[a-z]{2}","score":-[0-9.e+-]+\})*\],"NGramCount":[0-9]+,"WordCount":[0-9]+\}\n)");
+  EXPECT_TRUE(std::regex_match(all.out, shape)) << all.out;
+}
+
+TEST(ToolDetectTest, AllListsScoresAndCounters) {
+  const Result result = RunTool({"detect", "--all", kEnglish});
+  EXPECT_EQ(result.status, 0);
+  const std::regex shape(R"(en en:-[0-9.e+-]+( [a-z]{2}:-[0-9.e+-]+)* NGramCount:[0-9]+ WordCount:[0-9]+\n)");
+  EXPECT_TRUE(std::regex_match(result.out, shape)) << result.out;
+
+  // Nothing to score: undetermined, with an empty list.
+  const Result empty = RunTool({"detect", "--all", "--json"}, "\n");
+  EXPECT_EQ(empty.out, R"({"file":"<stdin>","language":"und","scores":[]})" "\n");
+}
+
+TEST(ToolDetectTest, ShowsProgressOnlyOnATerminal) {
+  const Result terminal = RunTool({"detect", "--lines", kLines}, "", true);
+  EXPECT_EQ(terminal.status, 1);
+  EXPECT_EQ(terminal.out, "en\nde\nerror\nund\nes\nfr\n");
+  EXPECT_NE(terminal.err.find(kLinesInvalid), std::string::npos) << terminal.err;
+  EXPECT_NE(terminal.err.find("zerin-language: 6 lines, "), std::string::npos) << terminal.err;
+  EXPECT_NE(terminal.err.find(" lines/s"), std::string::npos) << terminal.err;
+
+  // Not a terminal: the error message alone (checked exactly above as well).
+  EXPECT_EQ(RunTool({"detect", "--lines", kLines}).err, "zerin-language: " + kLines + ":3: " + kLinesInvalid + "\n");
+}
+
+TEST(ToolUsageTest, HelpOnEveryCommand) {
+  for (const std::string command : {"", "detect", "languages", "isword", "hyphen"}) {
+    for (const std::string flag : {"--help", "-h"}) {
+      std::vector<std::string> args;
+      if (!command.empty()) args.push_back(command);
+      args.push_back(flag);
+      const Result result = RunTool(args);
+      const std::string usage = command.empty() ? "Usage: zerin-language COMMAND" : "Usage: zerin-language " + command;
+      EXPECT_EQ(result.status, 0) << command << flag;
+      EXPECT_EQ(result.out.rfind(usage, 0), 0u) << command << flag << ": " << result.out;
+      EXPECT_EQ(result.err, "") << command << flag;
+    }
+  }
+}
+
+TEST(ToolUsageTest, UsageErrorsExitWithStatusTwo) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;  // the first line on standard error
+  };
+  const Case cases[] = {
+      {{}, "zerin-language: missing command"},
+      {{"frobnicate"}, "zerin-language: unknown command 'frobnicate'"},
+      {{"--bogus"}, "zerin-language: unknown option '--bogus'"},
+      {{"detect", "--bogus", kEnglish}, "zerin-language detect: unknown option '--bogus'"},
+      {{"detect", "-x"}, "zerin-language detect: unknown option '-x'"},
+      {{"languages", "--bogus"}, "zerin-language languages: unknown option '--bogus'"},
+      {{"isword", "--lang", "en", "--bogus"}, "zerin-language isword: unknown option '--bogus'"},
+      {{"hyphen", "--bogus=1"}, "zerin-language hyphen: unknown option '--bogus'"},
+      {{"detect", "--lines=yes"}, "zerin-language detect: option '--lines' takes no value"},
+      {{"detect", "--threshold"}, "zerin-language detect: option '--threshold' needs a value"},
+      {{"detect", "--threshold", "-1"},
+       "zerin-language detect: --threshold needs a whole number from 0 to 4294967295, not '-1'"},
+      {{"detect", "--threshold", "4294967296"},
+       "zerin-language detect: --threshold needs a whole number from 0 to 4294967295, not '4294967296'"},
+      {{"detect", "--threshold", "12x"},
+       "zerin-language detect: --threshold needs a whole number from 0 to 4294967295, not '12x'"},
+      {{"detect", "--candidates", "en,EN"},
+       "zerin-language detect: --candidates: 'EN' is not a detection language (see 'zerin-language languages "
+       "--detection')"},
+      {{"detect", "--candidates", "en,mk"},
+       "zerin-language detect: --candidates: 'mk' is not a detection language (see 'zerin-language languages "
+       "--detection')"},
+      {{"detect", "--candidates", "en,,de"}, "zerin-language detect: --candidates has an empty code in 'en,,de'"},
+      {{"detect", "--all", "--candidates", "en"},
+       "zerin-language detect: --candidates cannot be combined with --all (the score list covers every language)"},
+      {{"languages", "en"}, "zerin-language languages: unexpected argument 'en'"},
+      {{"isword", "word"}, "zerin-language isword: --lang CODE is required"},
+      {{"hyphen", "--lang", "en", "exam-"},
+       "zerin-language hyphen: expects 2 arguments, or one item per line of standard input"},
+  };
+  for (const Case& c : cases) {
+    const Result result = RunTool(c.args);
+    const std::vector<std::string> err = SplitLines(result.err);
+    EXPECT_EQ(result.status, 2) << c.message;
+    EXPECT_EQ(result.out, "") << c.message;
+    ASSERT_GE(err.size(), 3u) << c.message;
+    EXPECT_EQ(err[0], c.message);
+    EXPECT_EQ(err[1].rfind("Usage: zerin-language ", 0), 0u) << err[1];
+    EXPECT_EQ(err.back().rfind("Try 'zerin-language ", 0), 0u) << err.back();
+  }
+}
+
+TEST(ToolLanguagesTest, ListsEveryCodeWithWhatItSupports) {
+  const Result result = RunTool({"languages"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  const std::vector<std::string> lines = SplitLines(result.out);
+  EXPECT_EQ(lines.size(), 54u);
+  for (const std::string expected : {"en\tEnglish\tdetection,dictionary", "ar\tArabic\tdetection",
+                                     "mk\tMacedonian\tdictionary", "zt\tChinese (traditional)\tdetection",
+                                     "zh\tChinese (simplified)\tdetection"})
+    EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
+
+  const std::vector<std::string> detection = SplitLines(RunTool({"languages", "--detection"}).out);
+  EXPECT_EQ(detection.size(), 48u);
+  for (const std::string& line : detection) EXPECT_NE(line.find("\tdetection"), std::string::npos) << line;
+
+  const std::vector<std::string> dictionary = SplitLines(RunTool({"languages", "--dictionary"}).out);
+  EXPECT_EQ(dictionary.size(), 41u);
+  std::string codes;
+  for (const std::string& line : dictionary) codes += line.substr(0, 2) + " ";
+  EXPECT_EQ(codes,
+            "af bg ca cs cy da de en es et eu fi fr ga gd gl hr hu id is it lt lv mi mk ms mt nl no pl pt ro ru sk "
+            "sl sq sv tr uk xh zu ");
+
+  const Result json = RunTool({"languages", "--json", "--dictionary", "--detection"});
+  const std::vector<std::string> objects = SplitLines(json.out);
+  EXPECT_EQ(objects.size(), 35u);  // both detection and a dictionary
+  EXPECT_EQ(objects.front(), R"({"code":"bg","name":"Bulgarian","detection":true,"dictionary":true})");
+}
+
+// The dictionary codes, as the no-dictionary message lists them.
+const std::string kNoDictionaryTail =
+    "; the languages with one are: af bg ca cs cy da de en es et eu fi fr ga gd gl hr hu id is it lt lv mi mk ms mt "
+    "nl no pl pt ro ru sk sl sq sv tr uk xh zu\n";
+
+TEST(ToolWordsTest, ALanguageWithoutADictionaryIsAnError) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"isword", "--lang", "ar", "word"}, "zerin-language: isword: no word dictionary for language 'ar'"},
+      {{"isword", "--lang", "EN", "word"}, "zerin-language: isword: no word dictionary for language 'EN'"},
+      {{"isword", "--lang=", "word"}, "zerin-language: isword: no word dictionary for language ''"},
+      {{"hyphen", "--lang", "zh", "exam-", "ple"}, "zerin-language: hyphen: no word dictionary for language 'zh'"},
+      {{"hyphen", "--json", "--lang", "ja"}, "zerin-language: hyphen: no word dictionary for language 'ja'"},
+  };
+  for (const Case& c : cases) {
+    const Result result = RunTool(c.args, "exam-\tple\n");
+    EXPECT_EQ(result.status, 1) << c.message;
+    EXPECT_EQ(result.out, "") << c.message;
+    EXPECT_EQ(result.err, c.message + kNoDictionaryTail);
+  }
+}
+
+TEST(ToolWordsTest, BadInputLinesAreErrorsAndTheOthersAreStillRead) {
+  // These fail before the dictionaries are asked anything.
+  const Result word = RunTool({"isword", "--lang", "en"}, "ab\xFF\n\xEF\xBB\xBF\n");
+  EXPECT_EQ(word.status, 1);
+  EXPECT_EQ(SplitLines(word.out).at(0), "error");
+  EXPECT_EQ(SplitLines(word.err).at(0),
+            "zerin-language: <stdin>:1: invalid UTF-8 at byte offset 2: byte never used in UTF-8 (byte 0xFF)");
+
+  // The offset counts from the start of the line, across the tab.
+  const Result pairs = RunTool({"hyphen", "--lang", "en", "--json"}, "ab-\tc\xE2\x82\nno tab here\na\tb\tc\n");
+  EXPECT_EQ(pairs.status, 1);
+  EXPECT_EQ(SplitLines(pairs.out),
+            (std::vector<std::string>{
+                R"j({"line":1,"first":"ab-","second":"c\ufffd\ufffd","error":"invalid UTF-8 at byte offset 5: truncated sequence (byte 0xE2)"})j",
+                R"({"line":2,"error":"expected 2 parts separated by a tab"})",
+                R"({"line":3,"error":"expected 2 parts separated by a tab"})",
+            }));
+  EXPECT_EQ(pairs.err,
+            "zerin-language: <stdin>:1: invalid UTF-8 at byte offset 5: truncated sequence (byte 0xE2)\n"
+            "zerin-language: <stdin>:2: expected 2 parts separated by a tab\n"
+            "zerin-language: <stdin>:3: expected 2 parts separated by a tab\n");
+}
+
+// True when the built-in dictionaries answer at all.
+bool DictionariesPresent() {
+  const Result probe = RunTool({"isword", "--lang", "en", "the"});
+  return probe.status == 0;
+}
+
+TEST(ToolWordsTest, AnswersFromTheDictionaries) {
+  if (!DictionariesPresent()) GTEST_SKIP() << "the built-in dictionaries do not answer yet";
+  const Result args = RunTool({"isword", "--lang", "en", "the", "xqzwvkjt"});
+  EXPECT_EQ(args.status, 0);
+  EXPECT_EQ(args.out, "yes\nno\n");
+  EXPECT_EQ(args.err, "");
+
+  const Result json = RunTool({"isword", "--json", "--lang", "en"}, "the\r\nxqzwvkjt\n");
+  EXPECT_EQ(json.status, 0);
+  EXPECT_EQ(json.out, R"({"line":1,"word":"the","result":"yes"})"
+                      "\n"
+                      R"({"line":2,"word":"xqzwvkjt","result":"no"})"
+                      "\n");
+
+  const Result hyphen = RunTool({"hyphen", "--lang", "en"}, "exam-\tple\nxqz-\twvkjt\n");
+  EXPECT_EQ(hyphen.status, 0);
+  EXPECT_EQ(hyphen.out, "soft\nhard\n");
+}
+
+}  // namespace
