@@ -18,7 +18,7 @@ namespace zerin::cli {
 
 // Largest input read whole for a single detection; larger ones are refused
 // rather than held in memory (--lines streams instead).
-inline constexpr std::size_t kMaxWholeTextBytes = std::size_t{256} << 20;
+inline constexpr std::size_t kMaxWholeTextBytes = std::size_t{64} << 20;
 
 class InputFile {
  public:

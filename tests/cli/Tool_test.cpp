@@ -211,6 +211,12 @@ TEST(ToolDetectTest, UnreadableFilesAreErrorsAndTheOthersAreStillAnswered) {
   EXPECT_EQ(whole.out, missing + "\terror\n" + kEnglish + "\ten\n");
   EXPECT_EQ(whole.err, "zerin-language: " + missing + ": cannot open: No such file or directory\n");
 
+  // After "--" every word is a file name.
+  const Result dashes = RunTool({"detect", "--", "--json"});
+  EXPECT_EQ(dashes.status, 1);
+  EXPECT_EQ(dashes.out, "error\n");
+  EXPECT_EQ(dashes.err, "zerin-language: --json: cannot open: No such file or directory\n");
+
   // With --lines a file that cannot be read has no lines to answer.
   const Result lines = RunTool({"detect", "--lines", missing, kFixtures, kEnglish});
   EXPECT_EQ(lines.status, 1);
