@@ -37,13 +37,6 @@ struct Settings {
   std::vector<std::string> candidates;
 };
 
-std::string LibraryFailure(tZerinLanguageResult result, const LanguageDetector& detector) {
-  std::string message = "library failure (code " + std::to_string(static_cast<int>(result)) + ")";
-  const std::string text = EncodeUtf8(detector.ErrorMessage());
-  if (!text.empty()) message += ": " + text;
-  return message;
-}
-
 // The entry DetectLanguage would answer with: the first, or a later one with a
 // greater value still below 0 (so that the counters are never taken).
 std::string ChooseLanguage(const std::vector<std::string>& codes, const std::vector<float>& scores) {
@@ -72,7 +65,7 @@ class Detection {
         settings_.all ? detector_.DetectLanguages(text, settings_.wholeText, codes, scores)
                       : detector_.DetectLanguage(text, stopWords_, settings_.candidates, settings_.wholeText, language);
     if (result != ResultSuccess && result != ResultUndetermined) {
-      Fail(file, line, LibraryFailure(result, detector_));
+      Fail(file, line, DescribeLibraryFailure(result, detector_));
       return;
     }
     if (settings_.all && result == ResultSuccess) language = ChooseLanguage(codes, scores);
@@ -228,9 +221,8 @@ int RunDetect(const std::vector<std::string>& args) {
       const std::string code(rest.substr(0, comma));
       if (code.empty()) return UsageError(kCommand, "--candidates has an empty code in '" + *list + "'");
       if (!detector.SupportsLanguage(code)) {
-        const std::u16string failure = detector.ErrorMessage();
-        if (!failure.empty()) {
-          reporter.Problem("--candidates", "library failure: " + EncodeUtf8(failure));
+        if (!detector.ErrorMessage().empty()) {
+          reporter.Problem("--candidates", DescribeLibraryFailure(detector));
           return reporter.Finish();
         }
         return UsageError(kCommand, "--candidates: '" + code +

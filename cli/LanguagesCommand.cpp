@@ -47,7 +47,7 @@ int RunLanguages(const std::vector<std::string>& args) {
     const std::string code(info.code);
     const bool detection = detector.SupportsLanguage(code);
     if (!detection && !detector.ErrorMessage().empty()) {
-      reporter.Problem(code, "library failure: " + EncodeUtf8(detector.ErrorMessage()));
+      reporter.Problem(code, DescribeLibraryFailure(detector));
       return reporter.Finish();
     }
     bool dictionary = info.dictionary;

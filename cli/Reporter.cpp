@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Progress.h"
+#include "Utf8.h"
 
 namespace zerin::cli {
 
@@ -28,5 +29,23 @@ int Reporter::Finish() {
   }
   return status_;
 }
+
+namespace {
+
+std::string WithMessage(std::string prefix, const LanguageDetector& detector) {
+  std::string text = EncodeUtf8(detector.ErrorMessage());
+  // Some messages end in a blank ("File not found "); it only confuses a reader.
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  if (!text.empty()) prefix += ": " + text;
+  return prefix;
+}
+
+}  // namespace
+
+std::string DescribeLibraryFailure(tZerinLanguageResult result, const LanguageDetector& detector) {
+  return WithMessage("library failure (code " + std::to_string(static_cast<int>(result)) + ")", detector);
+}
+
+std::string DescribeLibraryFailure(const LanguageDetector& detector) { return WithMessage("library failure", detector); }
 
 }  // namespace zerin::cli

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "ZerinLanguage.h"
+
 namespace zerin::cli {
 
 class Progress;
@@ -42,6 +44,12 @@ class Reporter {
   Progress* progress_ = nullptr;
   int status_ = kExitSuccess;
 };
+
+// "library failure (code N): <the detector's error message>", for a result
+// that is neither an answer nor a recognised refusal.
+std::string DescribeLibraryFailure(tZerinLanguageResult result, const LanguageDetector& detector);
+// The same without a result code (SupportsLanguage answers false on failure).
+std::string DescribeLibraryFailure(const LanguageDetector& detector);
 
 }  // namespace zerin::cli
 

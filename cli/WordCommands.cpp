@@ -71,10 +71,7 @@ class Asker {
       return false;
     }
     if (result != ResultYes && result != ResultNo) {
-      std::string message = "library failure (code " + std::to_string(static_cast<int>(result)) + ")";
-      const std::string text = EncodeUtf8(detector_.ErrorMessage());
-      if (!text.empty()) message += ": " + text;
-      Fail(where, line, parts, message);
+      Fail(where, line, parts, DescribeLibraryFailure(result, detector_));
       return true;
     }
     const std::string_view answer = result == ResultYes ? question_.yes : question_.no;
