@@ -3,8 +3,11 @@
 #ifndef ZERIN_TESTS_DICTIONARY_TESTDICTIONARY_H_
 #define ZERIN_TESTS_DICTIONARY_TESTDICTIONARY_H_
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "dictionary/Dawg.h"
 #include "dictionary/DictionaryRegistry.h"
 #include "dictionary/Trie.h"
+#include "models/Languages.h"
 
 namespace zerin::testing {
 
@@ -43,6 +47,22 @@ inline Dawg* NewDictionary(const std::vector<WeightedWord>& words) {
   dawg->InstallNodes(HeapCopy(nodes), static_cast<std::uint32_t>(nodes.size()));
   return dawg;
 }
+
+// The process-wide dictionary registry, emptied before and after each test.
+inline DictionaryRegistry& Registry() {
+  Languages::Initialize();
+  return Languages::Instance().Dictionaries();
+}
+
+class RegistryTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Clean(); }
+  void TearDown() override { Clean(); }
+  static void Clean() {
+    Registry().ResetForTesting();
+    Registry().SetContainerForTesting(std::nullopt);
+  }
+};
 
 // ASCII as is, everything else as \uXXXX.
 inline std::string Printable(std::u16string_view text) {
