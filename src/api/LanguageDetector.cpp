@@ -1,7 +1,7 @@
 #include "ZerinLanguage.h"
 
 #include "api/DetectorFrame.h"
-#include "detect/Scorer.h"
+#include "detect/FastScorer.h"
 #include "detect/StopWordLearning.h"
 #include "detect/StopWords.h"
 #include "dictionary/SoftHyphen.h"
@@ -72,7 +72,8 @@ tZerinLanguageResult LanguageDetector::DetectLanguage(const std::u16string& text
     Languages::Initialize();
     const std::uint32_t threshold = DetectorFrame::EffectiveThreshold(*this);
     LanguageScores scores;
-    const tZerinLanguageResult result = zerin::ScoreText(threshold, text, candidates, scanWholeText, scores);
+    zerin::FastScorer scorer;
+    const tZerinLanguageResult result = scorer.ScoreText(threshold, text, candidates, scanWholeText, scores);
     if (result == ResultSuccess) language = Narrow(ChooseEntry(scores).name);
     return result;
   });
@@ -101,7 +102,8 @@ tZerinLanguageResult LanguageDetector::DetectLanguages(const std::u16string& tex
     Languages::Initialize();
     const std::uint32_t threshold = DetectorFrame::EffectiveThreshold(*this);
     LanguageScores list;
-    const tZerinLanguageResult result = zerin::ScoreText(threshold, text, {}, scanWholeText, list);
+    zerin::FastScorer scorer;
+    const tZerinLanguageResult result = scorer.ScoreText(threshold, text, {}, scanWholeText, list);
     if (result == ResultSuccess || result == ResultUndetermined) {
       for (std::size_t i = 0; i < list.Size(); ++i) {
         languages.push_back(Narrow(list.At(i).name));

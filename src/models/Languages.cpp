@@ -48,6 +48,7 @@ void Languages::Build() {
   }
   languages_.clear();
   background_.clear();
+  index_.Clear();
 
   for (const std::u16string& code : gLanguageCodes) {
     auto* entry = new Language{code, nullptr};
@@ -62,6 +63,11 @@ void Languages::Build() {
     }
   }
   LoadProfileTable(background_, kBackgroundCode);
+
+  std::vector<const NGramMap*> profiles;
+  profiles.reserve(languages_.size());
+  for (const Language* entry : languages_) profiles.push_back(&entry->profile->NGrams());
+  index_.Build(profiles, background_);
   initialized_ = true;
   builds_.fetch_add(1, std::memory_order_relaxed);
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "dictionary/DictionaryRegistry.h"
+#include "models/NGramIndex.h"
 #include "models/NGramProfile.h"
 
 namespace zerin {
@@ -48,6 +49,9 @@ class Languages {
   // Read access, valid after Initialize.
   const std::vector<Language*>& Entries() const { return languages_; }
   const NGramMap& Background() const { return background_; }
+  // All profiles and the background map in one index, language positions in
+  // registry order; built from them at the end of Initialize.
+  const NGramIndex& Index() const { return index_; }
   bool IsInitialized() const { return initialized_; }
   DictionaryRegistry& Dictionaries() { return dictionaries_; }
 
@@ -58,6 +62,7 @@ class Languages {
   std::mutex lock_;
   bool initialized_ = false;
   NGramMap background_;
+  NGramIndex index_;
   DictionaryRegistry dictionaries_;
   std::atomic<std::uint64_t> builds_{0};
 };

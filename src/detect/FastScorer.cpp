@@ -1,0 +1,270 @@
+#include "detect/FastScorer.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+
+#include "detect/Scorer.h"
+#include "detect/Tokenizer.h"
+#include "models/Languages.h"
+
+namespace zerin {
+namespace {
+
+// Scripts whose languages are admitted only when the text holds a unit of them;
+// the same gate as the reference scorer's.
+enum Script { kCyrillic, kHan, kKana, kHangul, kGreek, kHebrew, kArabic, kScriptCount, kAnyScript = kScriptCount };
+
+struct ScriptRange {
+  char16_t first;
+  char16_t last;
+};
+constexpr ScriptRange kScriptRanges[kScriptCount] = {
+    {0x0400, 0x04FF}, {0x4E00, 0x9FFF}, {0x3040, 0x33FF}, {0xAC00, 0xD7AF},
+    {0x0370, 0x03FF}, {0x0590, 0x05FF}, {0x0600, 0x06FF},
+};
+
+Script RequiredScript(const std::u16string& code) {
+  static const std::pair<const char16_t*, Script> kTable[] = {
+      {u"ru", kCyrillic}, {u"uk", kCyrillic}, {u"mk", kCyrillic}, {u"bg", kCyrillic}, {u"sr", kCyrillic},
+      {u"kk", kCyrillic}, {u"zt", kHan},      {u"zh", kHan},      {u"ja", kKana},     {u"ko", kHangul},
+      {u"el", kGreek},    {u"he", kHebrew},   {u"ar", kArabic},
+  };
+  for (const auto& [c, script] : kTable)
+    if (code == c) return script;
+  return kAnyScript;
+}
+
+bool MatchesCandidate(const std::u16string& code, const std::vector<std::string>& candidates) {
+  for (const std::string& candidate : candidates) {
+    if (candidate.size() != code.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < code.size() && same; ++i)
+      same = static_cast<char>(code[i] & 0xFF) == candidate[i];
+    if (same) return true;
+  }
+  return false;
+}
+
+bool IsInformative(const NGramKey& key) {
+  const std::size_t n = key.Length();
+  if (n >= 3) return true;
+  if (n == 2) return key.Unit(0) != u'_' && key.Unit(1) != u'_';
+  return n == 1 && IsIdeographic(key.Unit(0));
+}
+
+void AppendCounters(LanguageScores& results, std::uint32_t ngramCount, std::uint32_t wordCount) {
+  results.Add(u"NGramCount", static_cast<double>(ngramCount));
+  results.Add(u"WordCount", static_cast<double>(wordCount));
+}
+
+}  // namespace
+
+void FastScorer::BuildBag(const std::u16string& word) {
+  grams_.clear();
+  const std::size_t length = word.size();
+  const std::size_t maxN = std::min<std::size_t>(length, NGramKey::kMaxUnits);
+  for (std::size_t k = 0; k < length; ++k) grams_.push_back(NGramKey::Pack(&word[k], 1));
+  if (maxN >= 2) {
+    padded_.clear();
+    padded_.push_back(u'_');
+    padded_ += word;
+    padded_.push_back(u'_');
+    for (std::size_t n = 2; n <= maxN; ++n)
+      for (std::size_t k = 0; k + n <= padded_.size(); ++k) grams_.push_back(NGramKey::Pack(&padded_[k], n));
+  }
+  std::sort(grams_.begin(), grams_.end());
+}
+
+tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const std::u16string& text,
+                                           const std::vector<std::string>& candidates, bool scanWholeText,
+                                           LanguageScores& results) {
+  results.Clear();
+  const Languages& registry = Languages::Instance();
+  const std::vector<Language*>& entries = registry.Entries();
+  const NGramIndex& index = registry.Index();
+
+  bool scripts[kScriptCount + 1] = {};
+  scripts[kAnyScript] = true;
+  for (char16_t u : text) {
+    for (int s = 0; s < kScriptCount; ++s)
+      if (u >= kScriptRanges[s].first && u <= kScriptRanges[s].last) scripts[s] = true;
+  }
+
+  // Eligible languages get the slots 0..E-1 in registry order; every other
+  // language maps to the spare slot E, whose sums nobody reads.
+  languageOf_.clear();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const std::u16string& code = entries[i]->code;
+    if (!scripts[RequiredScript(code)]) continue;
+    if (!candidates.empty() && !MatchesCandidate(code, candidates)) continue;
+    languageOf_.push_back(static_cast<std::uint32_t>(i));
+  }
+  const std::size_t eligible = languageOf_.size();
+  if (eligible == 0) return ResultUndetermined;
+  slotOf_.assign(entries.size(), static_cast<std::uint32_t>(eligible));
+  for (std::size_t s = 0; s < eligible; ++s) slotOf_[languageOf_[s]] = static_cast<std::uint32_t>(s);
+
+  const std::size_t columns = eligible + 1;
+  bounds_.assign(6 * columns, 0.0);
+  double* const low = bounds_.data();
+  double* const mid = low + columns;
+  double* const high = mid + columns;
+  double* const termLow = high + columns;
+  double* const termMid = termLow + columns;
+  double* const termHigh = termMid + columns;
+  wins_.assign(eligible, 0);
+
+  auto code = [&](std::size_t s) -> const std::u16string& { return entries[languageOf_[s]]->code; };
+  // Ranking order: mid bound descending, equal mids by code ascending.
+  auto ranksBefore = [&](std::size_t a, std::size_t b) {
+    if (mid[a] != mid[b]) return mid[a] > mid[b];
+    return code(a) < code(b);
+  };
+  // Tally order: wins descending, equal wins by code ascending; npos when the
+  // tally is empty.
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::size_t tallyEntries = 0;
+  std::uint64_t tallySum = 0;
+  auto tallyFirst = [&] {
+    std::size_t best = kNone;
+    for (std::size_t s = 0; s < eligible; ++s) {
+      if (wins_[s] == 0) continue;
+      if (best == kNone || wins_[s] > wins_[best] || (wins_[s] == wins_[best] && code(s) < code(best))) best = s;
+    }
+    return best;
+  };
+  auto isDominant = [&](std::size_t s, std::int64_t percent) {
+    if (s == kNone || wins_[s] == 0) return false;
+    if (tallyEntries == 1) return true;
+    if (tallyFirst() != s) return false;
+    return static_cast<std::int64_t>(wins_[s]) * 100 / static_cast<std::int64_t>(tallySum) >= percent;
+  };
+
+  std::uint32_t wordCount = 0, ngramCount = 0, informativeCount = 0;
+  auto quality = [&] { return ngramCount != 0 && informativeCount >= ngramCount / 3; };
+  auto decide = [&](std::size_t s) {
+    results.Add(code(s), mid[s]);
+    AppendCounters(results, ngramCount, wordCount);
+    return ResultSuccess;
+  };
+  // The leader and the runner-up (kNone with one eligible language).
+  auto topTwo = [&] {
+    std::size_t first = 0, second = kNone;
+    for (std::size_t s = 1; s < eligible; ++s) {
+      if (ranksBefore(s, first)) {
+        second = first;
+        first = s;
+      } else if (second == kNone || ranksBefore(s, second)) {
+        second = s;
+      }
+    }
+    return std::pair{first, second};
+  };
+
+  const float missing = MissingScore();
+  std::size_t position = 0;
+  for (;;) {
+    const std::u16string word = NextWord(text, position);
+    if (word.empty()) break;
+    const bool allIdeographic = std::all_of(word.begin(), word.end(), IsIdeographic);
+    wordCount += allIdeographic ? static_cast<std::uint32_t>(word.size()) : 1u;
+
+    BuildBag(word);
+    bool known = false;
+    for (std::size_t g = 0; g < grams_.size();) {
+      const NGramKey key = grams_[g];
+      std::size_t end = g + 1;
+      while (end < grams_.size() && grams_[end] == key) ++end;
+      const double count = static_cast<double>(end - g);
+      g = end;
+
+      const NGramIndex::Entry* back = index.Find(key);
+      if (back == nullptr) continue;
+      ++ngramCount;
+      known = true;
+      if (IsInformative(key)) ++informativeCount;
+
+      // The term of every language that lacks the n-gram, then the terms of
+      // those that hold it; each is the single-precision sum of the language's
+      // and the background's bound, widened, times the count when above 1.
+      double ml = static_cast<float>(missing + back->low);
+      double mm = static_cast<float>(missing + back->mid);
+      double mh = static_cast<float>(missing + back->high);
+      if (count > 1.0) {
+        ml *= count;
+        mm *= count;
+        mh *= count;
+      }
+      std::fill(termLow, termLow + eligible, ml);
+      std::fill(termMid, termMid + eligible, mm);
+      std::fill(termHigh, termHigh + eligible, mh);
+      for (const NGramIndex::Holder& own : index.Holders(*back)) {
+        const std::uint32_t s = slotOf_[own.language];
+        double dl = static_cast<float>(own.low + back->low);
+        double dm = static_cast<float>(own.mid + back->mid);
+        double dh = static_cast<float>(own.high + back->high);
+        if (count > 1.0) {
+          dl *= count;
+          dm *= count;
+          dh *= count;
+        }
+        termLow[s] = dl;
+        termMid[s] = dm;
+        termHigh[s] = dh;
+      }
+      for (std::size_t s = 0; s < eligible; ++s) {
+        low[s] += termLow[s];
+        mid[s] += termMid[s];
+        high[s] += termHigh[s];
+      }
+    }
+    if (!known) {
+      wordCount -= 1;
+      continue;
+    }
+    const auto [first, second] = topTwo();
+    if (wins_[first]++ == 0) ++tallyEntries;
+    ++tallySum;
+
+    if (!scanWholeText && wordCount >= threshold && quality() && second != kNone && low[first] > high[second]) {
+      if (isDominant(first, 90)) return decide(first);
+      if (wordCount >= 100) scanWholeText = true;
+    }
+  }
+
+  // End of the text. Before any scored word the quality test fails, so the
+  // ranking's initial order is never read.
+  if (!quality()) return ResultUndetermined;
+  {
+    const auto [first, second] = topTwo();
+    if (second != kNone && low[first] > high[second]) return decide(first);
+    if (isDominant(first, 50)) return decide(first);
+    const std::size_t winner = tallyFirst();
+    if (isDominant(winner, 50)) return decide(winner);
+  }
+
+  // Final list: the whole ranking.
+  order_.resize(eligible);
+  for (std::size_t s = 0; s < eligible; ++s) order_[s] = static_cast<std::uint32_t>(s);
+  std::sort(order_.begin(), order_.end(), ranksBefore);
+  if (eligible > 2 && low[order_[1]] > high[order_[2]]) {
+    results.Add(code(order_[0]), mid[order_[0]]);
+    results.Add(code(order_[1]), mid[order_[1]]);
+    AppendCounters(results, ngramCount, wordCount);
+    return ResultSuccess;
+  }
+  const std::size_t top = order_[0];
+  const double cutoff = mid[top] - 10.0 * (mid[top] - low[top]);
+  results.Add(code(top), mid[top]);
+  std::size_t listed = 1;
+  for (std::size_t i = 1; i < eligible && listed < 3; ++i) {
+    if (high[order_[i]] < cutoff) continue;
+    results.Add(code(order_[i]), mid[order_[i]]);
+    ++listed;
+  }
+  AppendCounters(results, ngramCount, wordCount);
+  return ResultUndetermined;
+}
+
+}  // namespace zerin

@@ -1,0 +1,57 @@
+// The production form of profile scoring. It gives exactly the results of the
+// reference scorer ScoreText (detect/Scorer.h), value for value, and is proven
+// against it by an oracle test; only the way it gets there differs:
+//  * one probe of the registry's combined n-gram index per n-gram, instead of
+//    one hash look-up in the background map and one in every language profile;
+//  * the n-gram bag as a sorted vector of packed keys in the same order as the
+//    reference's ordered map, so each language adds its terms in the same order
+//    (floating-point addition is not associative);
+//  * per-language bounds in arrays, the leader and runner-up found by a scan
+//    after every word, and the full ranking sorted only when the final list
+//    reads it (the order of a strict total order does not depend on history);
+//  * the win tally as counts per language.
+//
+// A FastScorer owns only its working buffers, reused from call to call; it is
+// not thread-safe, so each thread uses its own (a call-local one is fine).
+// The registry must be initialised; it is only read.
+#ifndef ZERIN_DETECT_FASTSCORER_H_
+#define ZERIN_DETECT_FASTSCORER_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ZerinLanguage.h"
+#include "models/NGramIndex.h"
+
+namespace zerin {
+
+class FastScorer {
+ public:
+  FastScorer() = default;
+  FastScorer(const FastScorer&) = delete;
+  FastScorer& operator=(const FastScorer&) = delete;
+
+  // Same contract as ScoreText: fills `results` with language entries (code,
+  // mid bound) and then the "NGramCount" and "WordCount" counters; throws
+  // ZerinLanguageException (code 5) when the registry is not initialised.
+  tZerinLanguageResult ScoreText(const std::uint32_t& threshold, const std::u16string& text,
+                                 const std::vector<std::string>& candidates, bool scanWholeText,
+                                 LanguageScores& results);
+
+ private:
+  // Fills grams_ with the n-grams of `word`, sorted, one key per occurrence.
+  void BuildBag(const std::u16string& word);
+
+  std::vector<NGramKey> grams_;
+  std::u16string padded_;
+  std::vector<std::uint32_t> languageOf_;  // slot -> registry position
+  std::vector<std::uint32_t> slotOf_;      // registry position -> slot (or the spare slot)
+  std::vector<double> bounds_;             // low, mid, high rows of slot columns, then terms
+  std::vector<std::uint32_t> wins_;
+  std::vector<std::uint32_t> order_;
+};
+
+}  // namespace zerin
+
+#endif  // ZERIN_DETECT_FASTSCORER_H_

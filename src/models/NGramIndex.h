@@ -1,0 +1,124 @@
+// One combined look-up structure over all n-gram profiles: for every n-gram of
+// the background map, its background bounds and the bounds of each language
+// whose profile holds it. One probe answers what would otherwise take one hash
+// look-up in the background map and one in every language profile.
+//
+// Ownership: the index copies the three bounds out of the records it is built
+// from (so a look-up touches only the index's own arrays); it keeps no pointer
+// into the maps. Built once by the Languages registry under its lock, after the
+// profiles and the background map; read-only afterwards, so any number of
+// threads may look up at once.
+#ifndef ZERIN_MODELS_NGRAMINDEX_H_
+#define ZERIN_MODELS_NGRAMINDEX_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "models/NGramProfile.h"
+
+namespace zerin {
+
+// An n-gram of 1 to kMaxUnits UTF-16 units packed into 96 bits. Comparing keys
+// as (high, low) orders them exactly as their units compare lexicographically,
+// a prefix first: units 0-3 fill `high` from the top, unit 4 sits above the
+// length in `low`, and missing units are zero, so a prefix compares lower and
+// the length breaks the tie of a trailing zero unit.
+struct NGramKey {
+  static constexpr std::size_t kMaxUnits = 5;
+
+  std::uint64_t high = 0;
+  std::uint32_t low = 0;  // unit 4 << 16 | length; 0 only for the empty key
+
+  // Packs `count` (1 to kMaxUnits) units starting at `units`.
+  static NGramKey Pack(const char16_t* units, std::size_t count) {
+    NGramKey key;
+    for (std::size_t i = 0; i < count && i < 4; ++i)
+      key.high |= static_cast<std::uint64_t>(units[i]) << (48 - 16 * i);
+    const std::uint32_t fifth = count > 4 ? units[4] : 0u;
+    key.low = fifth << 16 | static_cast<std::uint32_t>(count);
+    return key;
+  }
+
+  std::size_t Length() const { return low & 0xFFFFu; }
+  char16_t Unit(std::size_t i) const {
+    return static_cast<char16_t>(i < 4 ? high >> (48 - 16 * i) : low >> 16);
+  }
+
+  friend bool operator==(const NGramKey& a, const NGramKey& b) { return a.high == b.high && a.low == b.low; }
+  friend bool operator<(const NGramKey& a, const NGramKey& b) {
+    return a.high != b.high ? a.high < b.high : a.low < b.low;
+  }
+};
+
+class NGramIndex {
+ public:
+  // The bounds of one language's record for an n-gram, exactly as stored.
+  struct Holder {
+    std::uint32_t language;  // position in the profile list given to Build
+    float low, mid, high;
+  };
+  // One n-gram of the background map: its background bounds and its holders.
+  struct Entry {
+    float low, mid, high;
+    std::uint32_t firstHolder;
+    std::uint32_t holderCount;
+  };
+
+  NGramIndex() = default;
+  NGramIndex(const NGramIndex&) = delete;
+  NGramIndex& operator=(const NGramIndex&) = delete;
+
+  // Replaces the content: one entry for every key of `background` that fits a
+  // key (1 to NGramKey::kMaxUnits units), and a holder for every key of
+  // profiles[i] that is also a background key, in ascending language order.
+  // Keys of other lengths can never be looked up and are left out.
+  void Build(const std::vector<const NGramMap*>& profiles, const NGramMap& background);
+  void Clear();
+
+  // The entry of `key`, or null when the background map lacks it.
+  const Entry* Find(const NGramKey& key) const {
+    if (slots_.empty()) return nullptr;
+    for (std::size_t i = Hash(key) & mask_;; i = (i + 1) & mask_) {
+      const Slot& slot = slots_[i];
+      if (slot.low == 0) return nullptr;
+      if (slot.low == key.low && slot.high == key.high) return &entries_[slot.entry];
+    }
+  }
+  std::span<const Holder> Holders(const Entry& entry) const {
+    return {holders_.data() + entry.firstHolder, entry.holderCount};
+  }
+
+  std::size_t Size() const { return entries_.size(); }
+  std::size_t HolderCount() const { return holders_.size(); }
+  // Heap bytes held by the index.
+  std::size_t MemoryBytes() const;
+
+ private:
+  struct Slot {
+    std::uint64_t high;
+    std::uint32_t low;  // 0 marks an empty slot
+    std::uint32_t entry;
+  };
+
+  static std::size_t Hash(const NGramKey& key) {
+    std::uint64_t x = key.high * 0x9E3779B97F4A7C15ull ^ (static_cast<std::uint64_t>(key.low) * 0xC2B2AE3D27D4EB4Full);
+    x ^= x >> 31;
+    x *= 0xBF58476D1CE4E5B9ull;
+    x ^= x >> 29;
+    return static_cast<std::size_t>(x);
+  }
+  // Inserts a key that is not yet present; returns its slot.
+  Slot& Insert(const NGramKey& key);
+
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0;
+  std::vector<Entry> entries_;
+  std::vector<Holder> holders_;
+};
+
+}  // namespace zerin
+
+#endif  // ZERIN_MODELS_NGRAMINDEX_H_

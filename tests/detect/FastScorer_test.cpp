@@ -1,0 +1,362 @@
+// The fast scorer against the reference scorer: both run over many thousands
+// of texts made deterministically from a small fixture of sentences in all 48
+// languages (sentences, word pairs, single words, long and mixed documents,
+// odd inputs), with random candidate lists, thresholds and both values of the
+// scan-whole-text flag. Result codes and every LanguageScores entry must be
+// identical, values bit for bit.
+#include "detect/FastScorer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "detect/Scorer.h"
+#include "models/Languages.h"
+
+namespace zerin {
+namespace {
+
+// splitmix64: the same sequence on every platform, unlike the distributions of
+// <random>.
+class Random {
+ public:
+  explicit Random(std::uint64_t seed) : state_(seed) {}
+  std::uint64_t Next() {
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  std::size_t Below(std::size_t n) { return static_cast<std::size_t>(Next() % n); }
+  bool OneIn(std::size_t n) { return Below(n) == 0; }
+
+ private:
+  std::uint64_t state_;
+};
+
+std::u16string FromUtf8(const std::string& s) {
+  std::u16string out;
+  for (std::size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    std::uint32_t cp = b;
+    std::size_t extra = 0;
+    if (b >= 0xF0) {
+      cp = b & 0x07u;
+      extra = 3;
+    } else if (b >= 0xE0) {
+      cp = b & 0x0Fu;
+      extra = 2;
+    } else if (b >= 0xC0) {
+      cp = b & 0x1Fu;
+      extra = 1;
+    }
+    for (std::size_t k = 1; k <= extra && i + k < s.size(); ++k)
+      cp = cp << 6 | (static_cast<unsigned char>(s[i + k]) & 0x3Fu);
+    i += extra + 1;
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(cp));
+    }
+  }
+  return out;
+}
+
+struct Fixture {
+  std::vector<std::string> codes;                 // in file order, one per language
+  std::vector<std::vector<std::u16string>> sentences;  // per language
+  std::vector<std::vector<std::u16string>> words;      // blank-separated pieces per language
+};
+
+const Fixture& LoadFixture() {
+  static const Fixture fixture = [] {
+    Fixture f;
+    std::ifstream in(std::string(ZL_TEST_DATA_DIR) + "/FastScorer_sentences.tsv", std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+      const std::size_t tab = line.find('\t');
+      if (tab == std::string::npos) continue;
+      const std::string code = line.substr(0, tab);
+      if (f.codes.empty() || f.codes.back() != code) {
+        f.codes.push_back(code);
+        f.sentences.emplace_back();
+        f.words.emplace_back();
+      }
+      const std::u16string sentence = FromUtf8(line.substr(tab + 1));
+      f.sentences.back().push_back(sentence);
+      std::size_t start = 0;
+      while (start < sentence.size()) {
+        std::size_t end = sentence.find(u' ', start);
+        if (end == std::u16string::npos) end = sentence.size();
+        if (end > start) f.words.back().push_back(sentence.substr(start, end - start));
+        start = end + 1;
+      }
+    }
+    return f;
+  }();
+  return fixture;
+}
+
+std::uint64_t Bits(double v) {
+  std::uint64_t b;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+
+std::string Describe(const std::u16string& text) {
+  std::string s;
+  for (char16_t u : text.substr(0, 120)) s += u < 0x80 ? static_cast<char>(u) : '?';
+  return s;
+}
+
+// The outcomes a scorer can have; the random texts must reach each of them.
+enum Shape { kOneLanguage, kTwoLanguages, kUndeterminedList, kNothing, kShapeCount };
+
+// Runs both scorers and reports the first difference; `shape` receives the
+// outcome.
+::testing::AssertionResult SameResults(FastScorer& fast, std::uint32_t threshold, const std::u16string& text,
+                                       const std::vector<std::string>& candidates, bool whole,
+                                       Shape* shape = nullptr) {
+  LanguageScores expected, actual;
+  const tZerinLanguageResult want = ScoreText(threshold, text, candidates, whole, expected);
+  const tZerinLanguageResult got = fast.ScoreText(threshold, text, candidates, whole, actual);
+  auto fail = [&](const std::string& what) {
+    std::string c;
+    for (const auto& code : candidates) c += code + ",";
+    return ::testing::AssertionFailure() << what << " (threshold " << threshold << ", whole " << whole
+                                         << ", candidates {" << c << "}, text \"" << Describe(text) << "\")";
+  };
+  if (want != got) return fail("result " + std::to_string(got) + " instead of " + std::to_string(want));
+  if (expected.Size() != actual.Size())
+    return fail(std::to_string(actual.Size()) + " entries instead of " + std::to_string(expected.Size()));
+  for (std::size_t i = 0; i < expected.Size(); ++i) {
+    if (expected.At(i).name != actual.At(i).name) return fail("entry " + std::to_string(i) + " names differ");
+    if (Bits(expected.At(i).value) != Bits(actual.At(i).value))
+      return fail("entry " + std::to_string(i) + " value " + std::to_string(actual.At(i).value) + " instead of " +
+                  std::to_string(expected.At(i).value));
+  }
+  if (shape != nullptr) {
+    if (want == ResultSuccess)
+      *shape = expected.Size() == 3 ? kOneLanguage : kTwoLanguages;
+    else
+      *shape = expected.Size() == 0 ? kNothing : kUndeterminedList;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+class FastScorerTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { Languages::Initialize(); }
+
+  // Random candidate list: mostly none, else a few codes, sometimes one that
+  // no language has or one in the wrong case.
+  std::vector<std::string> Candidates(Random& rnd) {
+    const Fixture& f = LoadFixture();
+    std::vector<std::string> out;
+    if (rnd.Below(3) != 0) return out;
+    const std::size_t n = 1 + rnd.Below(4);
+    for (std::size_t i = 0; i < n; ++i) {
+      switch (rnd.Below(12)) {
+        case 0: out.push_back("xx"); break;
+        case 1: out.push_back("EN"); break;
+        default: out.push_back(f.codes[rnd.Below(f.codes.size())]);
+      }
+    }
+    return out;
+  }
+
+  std::uint32_t Threshold(Random& rnd) {
+    static const std::uint32_t kThresholds[] = {0, 1, 2, 3, 5, 10, 30, 30, 30, 100};
+    return kThresholds[rnd.Below(std::size(kThresholds))];
+  }
+
+  static std::size_t Position(const std::string& code) {
+    const auto& codes = LoadFixture().codes;
+    return static_cast<std::size_t>(std::find(codes.begin(), codes.end(), code) - codes.begin());
+  }
+  static inline const std::vector<std::string> kClusters[] = {
+      {"bs", "hr", "sr", "sl"}, {"id", "ms"}, {"da", "no", "sv"}, {"cs", "sk"}, {"zh", "zt", "ja"},
+      {"es", "pt", "ca", "it"}, {"xh", "zu", "st"}};
+
+  // Words taken in turn from the languages of a cluster, which become the
+  // candidates: the lead changes and the scores come close.
+  std::u16string ClusterText(Random& rnd, std::size_t minWords, std::size_t maxWords,
+                             std::vector<std::string>& candidates) {
+    const auto& cluster = kClusters[rnd.Below(std::size(kClusters))];
+    const std::size_t n = minWords + rnd.Below(maxWords - minWords + 1);
+    const std::size_t offset = rnd.Below(cluster.size());
+    std::u16string text;
+    for (std::size_t i = 0; i < n; ++i) text += AnyWord(rnd, Position(cluster[(offset + i) % cluster.size()])) + u" ";
+    candidates = cluster;
+    return text;
+  }
+
+  const std::u16string& AnySentence(Random& rnd, std::size_t language) {
+    const auto& list = LoadFixture().sentences[language];
+    return list[rnd.Below(list.size())];
+  }
+  const std::u16string& AnyWord(Random& rnd, std::size_t language) {
+    const auto& list = LoadFixture().words[language];
+    return list[rnd.Below(list.size())];
+  }
+
+  // Noise that reaches the tokenizer's and the scorer's odd corners: case
+  // changes, digits, apostrophes, repeated units, Han runs, punctuation.
+  void Disturb(Random& rnd, std::u16string& text) {
+    static const char16_t kInserts[] = {u' ', u'\'', 0x2019, u'-', u'1', u'.', u',', u'_', u'A', 0x4E2D, 0x3042,
+                                        0xAC00, 0x0430, u'\n', 0x00A0, 0xD83D};
+    const std::size_t edits = rnd.Below(4);
+    for (std::size_t e = 0; e < edits && !text.empty(); ++e) {
+      const std::size_t at = rnd.Below(text.size());
+      switch (rnd.Below(3)) {
+        case 0: text.insert(text.begin() + static_cast<std::ptrdiff_t>(at), kInserts[rnd.Below(std::size(kInserts))]); break;
+        case 1: text[at] = static_cast<char16_t>(text[at] >= u'a' && text[at] <= u'z' ? text[at] - 32 : text[at]); break;
+        default: text.insert(at, 1 + rnd.Below(6), text[at]); break;
+      }
+    }
+  }
+
+  FastScorer fast_;
+};
+
+TEST_F(FastScorerTest, SentencesOfEveryLanguage) {
+  const Fixture& f = LoadFixture();
+  ASSERT_EQ(f.codes.size(), 48u);
+  Random rnd(20261222);
+  for (std::size_t language = 0; language < f.codes.size(); ++language) {
+    for (const std::u16string& sentence : f.sentences[language]) {
+      for (bool whole : {false, true}) {
+        ASSERT_TRUE(SameResults(fast_, 30, sentence, {}, whole)) << f.codes[language];
+        ASSERT_TRUE(SameResults(fast_, Threshold(rnd), sentence, Candidates(rnd), whole)) << f.codes[language];
+      }
+    }
+  }
+}
+
+TEST_F(FastScorerTest, RandomTextsOfAllCategories) {
+  const Fixture& f = LoadFixture();
+  Random rnd(7);
+  const std::size_t languages = f.codes.size();
+  std::size_t shapes[kShapeCount] = {};
+  for (int round = 0; round < 12000; ++round) {
+    const std::size_t language = rnd.Below(languages);
+    std::u16string text;
+    std::vector<std::string> candidates;
+    switch (round % 7) {
+      case 0:  // one sentence
+        text = AnySentence(rnd, language);
+        break;
+      case 1:  // a word pair, sometimes of two languages
+        text = AnyWord(rnd, language) + u" " + AnyWord(rnd, rnd.OneIn(4) ? rnd.Below(languages) : language);
+        break;
+      case 2:  // a single word
+        text = AnyWord(rnd, language);
+        break;
+      case 3: {  // sentences of a few languages mixed
+        const std::size_t n = 2 + rnd.Below(4);
+        for (std::size_t i = 0; i < n; ++i) text += AnySentence(rnd, rnd.OneIn(2) ? language : rnd.Below(languages)) + u" ";
+        break;
+      }
+      case 4: {  // words shuffled across two languages
+        const std::size_t other = rnd.Below(languages);
+        const std::size_t n = 3 + rnd.Below(40);
+        for (std::size_t i = 0; i < n; ++i) text += AnyWord(rnd, rnd.OneIn(3) ? other : language) + u" ";
+        break;
+      }
+      case 5:  // words of closely related languages, scored among them: near ties
+        text = ClusterText(rnd, 2, 9, candidates);
+        break;
+      default:  // any of the above, disturbed
+        text = rnd.OneIn(2) ? AnySentence(rnd, language) : AnyWord(rnd, language);
+        Disturb(rnd, text);
+        break;
+    }
+    if (round % 7 != 6 && rnd.OneIn(8)) Disturb(rnd, text);
+    if (round % 7 != 5) candidates = Candidates(rnd);
+    Shape shape;
+    ASSERT_TRUE(SameResults(fast_, Threshold(rnd), text, candidates, rnd.OneIn(2), &shape)) << "round " << round;
+    ++shapes[shape];
+  }
+  // The rarer outcomes depend on the tables' near ties; RareOutcomesAgree
+  // looks for them.
+  EXPECT_GT(shapes[kOneLanguage], 0u);
+  EXPECT_GT(shapes[kNothing], 0u);
+}
+
+TEST_F(FastScorerTest, RareOutcomesAgree) {
+  // Two-language results and undetermined lists need near ties at the end of
+  // the text, which the tables' narrow intervals make rare: pick such texts
+  // with the fast scorer among many, then hold each against the reference.
+  Random rnd(2026);
+  std::size_t found[kShapeCount] = {};
+  for (int round = 0; round < 20000 && found[kTwoLanguages] < 20; ++round) {
+    std::vector<std::string> candidates;
+    const std::u16string text = ClusterText(rnd, 10, 40, candidates);
+    const bool whole = rnd.OneIn(2);
+    LanguageScores scores;
+    const tZerinLanguageResult result = fast_.ScoreText(30, text, candidates, whole, scores);
+    const bool two = result == ResultSuccess && scores.Size() == 4;
+    const bool list = result == ResultUndetermined && scores.Size() != 0;
+    if (!two && !list) continue;
+    Shape shape;
+    ASSERT_TRUE(SameResults(fast_, 30, text, candidates, whole, &shape)) << "round " << round;
+    ++found[shape];
+  }
+  EXPECT_GT(found[kTwoLanguages], 0u);
+}
+
+TEST_F(FastScorerTest, LongDocumentsDecideEarlyOrReadToTheEnd) {
+  // Long texts reach the mid-text decision, the switch to reading the whole
+  // text after 100 words without a dominant leader, and the final list.
+  const Fixture& f = LoadFixture();
+  Random rnd(99);
+  for (int round = 0; round < 300; ++round) {
+    const std::size_t language = rnd.Below(f.codes.size());
+    const std::size_t other = rnd.Below(f.codes.size());
+    std::u16string text;
+    const std::size_t n = 10 + rnd.Below(40);
+    const bool alternate = rnd.OneIn(2);
+    for (std::size_t i = 0; i < n; ++i) text += AnySentence(rnd, alternate && i % 2 ? other : language) + u"\n";
+    for (bool whole : {false, true})
+      ASSERT_TRUE(SameResults(fast_, Threshold(rnd), text, Candidates(rnd), whole)) << "round " << round;
+  }
+}
+
+TEST_F(FastScorerTest, OddInputs) {
+  const std::u16string repeated(300, u'a');
+  const std::u16string cases[] = {
+      u"",
+      u"   \t\n ",
+      u"123 456, 7.8 -- !!",
+      u"a b c d e f g h i j k l m n o p q r s t",
+      u"aa aaa aaaa aaaaa aaaaaa abababab",
+      repeated,
+      u"中华人民共和国是世界上人口最多的国家之一",
+      u"中 华 人 民",
+      u"ひらがな と 漢字 の 文",
+      u"Ωμέγα alpha Кириллица עברית عربي 한국어",
+      u"'quoted' don't rock'n'roll 'tis dogs' rock’n’roll",
+      u"e-mail -- x1 y _a_ __",
+      std::u16string(1, static_cast<char16_t>(0xD83D)) + u"\xDE00 smile",
+  };
+  for (const std::u16string& text : cases) {
+    for (std::uint32_t threshold : {0u, 1u, 30u}) {
+      for (bool whole : {false, true}) {
+        EXPECT_TRUE(SameResults(fast_, threshold, text, {}, whole));
+        EXPECT_TRUE(SameResults(fast_, threshold, text, {"zh"}, whole));
+        EXPECT_TRUE(SameResults(fast_, threshold, text, {"ru", "en", "ja"}, whole));
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zerin
