@@ -2,7 +2,7 @@
 """Writes the seed corpus of the detection fuzz target (fuzz/corpus/detect/).
 
 Run from anywhere: python3 fuzz/detect/make_seeds.py. The layout of an input is
-described at the top of DetectFuzzer.cpp.
+described at the top of detect_fuzzer.cpp.
 """
 import os
 import struct

@@ -109,10 +109,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   LanguageDetector& detector = (flags & 2) != 0 ? *GetExportedZerinLanguageDetector() : own;
   std::uint32_t threshold = 0;
   switch ((flags >> 2) & 3) {
-    case 1: threshold = 1; break;
-    case 2: threshold = 5; break;
-    case 3: threshold = counts; break;
-    default: break;
+    case 1:
+      threshold = 1;
+      break;
+    case 2:
+      threshold = 5;
+      break;
+    case 3:
+      threshold = counts;
+      break;
+    default:
+      break;
   }
   detector.ActivationThresold(threshold);
 
