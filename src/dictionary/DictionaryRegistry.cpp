@@ -7,6 +7,9 @@
 #include <utility>
 
 #include "ZerinLanguage.h"
+#include "container/PdfDDocument.h"
+#include "container/PdfDItem.h"
+#include "container/PdfDStream.h"
 #include "dictionary/Dawg.h"
 #include "dictionary/EmbeddedContainer.h"
 #include "dictionary/NodeLayout.h"
@@ -15,15 +18,55 @@
 namespace zerin {
 namespace {
 
+// The reader addresses its file with 32-bit sizes.
+constexpr std::size_t kMaxContainerBytes = 0xFFFFFFFFu;
+
 using BuiltDictionaries = std::map<std::string, std::unique_ptr<Dawg>>;
 
-// Reads every language's Words stream out of the container in `file` (taking
-// ownership of it). False when the container or its tree cannot be read.
+// The language's dictionary: its Words data descrambled and installed as the
+// built-in nodes of a new Dawg. Null when the entry is not a dictionary whose
+// Words is a stream.
+std::unique_ptr<Dawg> ReadLanguage(PdfDItem* entryItem) {
+  PdfDDictionary* entry = AsDictionary(Resolve(entryItem));
+  PdfDStream* words = entry != nullptr ? AsStream(Resolve(entry->Get("Words"))) : nullptr;
+  if (words == nullptr) return nullptr;
+  auto dawg = std::make_unique<Dawg>();
+  PutFixedEntries(*dawg);
+  words->Decode();  // a stream that does not inflate is left empty: no words
+  const std::uint32_t size = words->GetSize();
+  unsigned char* nodes = nullptr;
+  if (size > 0 && words->GetData() != nullptr) {
+    nodes = static_cast<unsigned char*>(std::malloc(size));
+    if (nodes == nullptr) throw std::bad_alloc();
+    zpal_MoveMemory(nodes, words->GetData(), size);
+    for (std::uint32_t i = 0; i < size; ++i) nodes[i] ^= kWordsScrambleKey;
+  }
+  dawg->InstallNodes(nodes, nodes != nullptr ? size : 0);
+  return dawg;
+}
+
+// Walks catalog -> ZerinDocuments -> OCR -> one entry per language -> Words
+// in the container held in the malloc'd `file` (which the document takes
+// over). False when the container does not open or a step of that walk is
+// missing or of another kind; then nothing is kept.
 bool ReadContainer(unsigned char* file, std::size_t size, BuiltDictionaries& built) {
-  (void)size;
-  (void)built;
-  std::free(file);
-  return false;
+  PdfDDocument document;
+  document.SetBuffer(file, static_cast<std::uint32_t>(size));
+  if (!document.Load() || !document.IsOpen()) return false;
+  PdfDDictionary* catalog = document.GetCatalog();
+  PdfDDictionary* resources = catalog != nullptr ? AsDictionary(Resolve(catalog->Get("ZerinDocuments"))) : nullptr;
+  PdfDDictionary* table = resources != nullptr ? AsDictionary(Resolve(resources->Get("OCR"))) : nullptr;
+  if (table == nullptr) return false;
+  for (const auto& [key, value] : table->Entries()) {
+    std::unique_ptr<Dawg> dawg = ReadLanguage(value);
+    if (!dawg) {
+      built.clear();
+      return false;
+    }
+    built[key.substr(0, key.find('\0'))] = std::move(dawg);
+  }
+  document.Close();
+  return true;
 }
 
 }  // namespace
@@ -54,7 +97,7 @@ void DictionaryRegistry::LoadDictionaries() {
   containerReads_.fetch_add(1, std::memory_order_relaxed);
   BuiltDictionaries built;
   bool ok = false;
-  if (!source.empty()) {
+  if (!source.empty() && source.size() <= kMaxContainerBytes) {
     auto* file = static_cast<unsigned char*>(std::malloc(source.size()));
     if (file != nullptr) {
       zpal_MoveMemory(file, source.data(), source.size());
