@@ -1,5 +1,6 @@
 #include "container/PdfDDocument.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
