@@ -80,8 +80,8 @@ class PdfDDocument {
  private:
   bool ReadCrossReference(std::size_t offset);
   void ReadObjectStream(std::uint32_t streamNumber, const std::vector<std::uint32_t>& members);
-  // Charges a top-level parse that spanned `bytes` bytes against the parse
-  // budget; false once the budget is spent.
+  // The parse budget (kPdfDParseWorkFactor): whether any is left, and
+  // charging a top-level parse that spanned `bytes` bytes (at least 1).
   bool HasParseBudget() const { return parseBudget_ > 0; }
   void ChargeParse(std::size_t bytes);
   void DestroyItems();
