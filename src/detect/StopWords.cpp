@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Pal.h"
@@ -75,6 +77,52 @@ bool IsSkippedPunctuation(char16_t c) {
   }
 }
 
+
+// The four built-in lists, in the order of the bits below.
+constexpr std::u16string_view kBuiltInLists[] = {kStopWords_en, kStopWords_fr, kStopWords_de, kStopWords_es};
+
+// For each blank-delimited token of the built-in lists (a maximal run of
+// non-blank units with a blank before and after it), the set of lists that
+// hold it, one bit per list. A collected word w never holds a blank, so " w "
+// occurs in a list exactly when w is one of its tokens: this answers the
+// substring search with one hash look-up.
+const std::unordered_map<std::u16string_view, unsigned>& BuiltInTokens() {
+  static const std::unordered_map<std::u16string_view, unsigned> tokens = [] {
+    std::unordered_map<std::u16string_view, unsigned> out;
+    for (unsigned bit = 0; bit < std::size(kBuiltInLists); ++bit) {
+      const std::u16string_view list = kBuiltInLists[bit];
+      std::size_t i = 0;
+      while (i < list.size()) {
+        if (list[i] == u' ') {
+          ++i;
+          continue;
+        }
+        const std::size_t start = i;
+        while (i < list.size() && list[i] != u' ') ++i;
+        // Delimited on both sides: a token at the very start or end is not.
+        if (start > 0 && i < list.size()) out[list.substr(start, i - start)] |= 1u << bit;
+      }
+    }
+    return out;
+  }();
+  return tokens;
+}
+
+// Which built-in lists hold `word` as a token.
+unsigned BuiltInListsHolding(std::u16string_view word) {
+  const auto& tokens = BuiltInTokens();
+  auto it = tokens.find(word);
+  return it == tokens.end() ? 0u : it->second;
+}
+
+// The index in kBuiltInLists of the built-in list that `list` equals, or -1.
+int BuiltInListIndex(const std::u16string& list) {
+  for (std::size_t i = 0; i < std::size(kBuiltInLists); ++i)
+    if (list.size() == kBuiltInLists[i].size() && std::u16string_view(list) == kBuiltInLists[i])
+      return static_cast<int>(i);
+  return -1;
+}
+
 }  // namespace
 
 std::u16string_view BuiltInStopWords(std::string_view code) {
@@ -91,41 +139,69 @@ void FillDefaultStopWords(StopWordMap& map) {
 }
 
 tZerinLanguageResult DetectByStopWords(const std::u16string& text, const StopWordMap& map, std::string& language) {
-  std::vector<std::u16string> words;
-  std::u16string current;
+  // Every collected word is kept in one buffer as " word " (blanks included),
+  // so that the search below needs no string per word.
+  std::u16string buffer;
+  std::vector<std::size_t> starts;  // of each " word " in buffer; one past the last at the end
+  bool open = false;
   bool nonLatin = false;
+  auto append = [&](char16_t unit) {
+    if (!open) {
+      starts.push_back(buffer.size());
+      buffer.push_back(u' ');
+      open = true;
+    }
+    buffer.push_back(unit);
+  };
   auto collect = [&] {
-    if (current.empty()) return;
-    words.push_back(u" " + current + u" ");
-    current.clear();
+    if (!open) return;
+    buffer.push_back(u' ');
+    open = false;
   };
   for (char16_t c : text) {
     if (IsNonLatin(c)) nonLatin = true;
     if (pal::IsWLower(c)) {
-      current.push_back(c);
+      append(c);
     } else if (pal::IsWUpper(c)) {
-      current.push_back(static_cast<char16_t>(pal::WToLower(c)));
+      append(static_cast<char16_t>(pal::WToLower(c)));
     } else if (c == 0x2018 || c == 0x2019) {
-      current.push_back(u'\'');
+      append(u'\'');
     } else if (c == 0x201C || c == 0x201D) {
       // quotation marks are dropped
     } else if (c == 0x09 || c == 0x0A || c == 0x0D || c == 0x20) {
       collect();
     } else if (!IsSkippedPunctuation(c)) {
-      current.push_back(c);
+      append(c);
     }
   }
   collect();
   if (nonLatin) return ResultUndetermined;
+  const std::size_t wordCount = starts.size();
+  starts.push_back(buffer.size());
+
+  const std::int32_t threshold = std::max<std::int32_t>(static_cast<std::int32_t>(wordCount / 4), 4);
+  if (wordCount == 0) return ResultUndetermined;
+
+  // A list equal to a built-in one is answered from the built-in token sets;
+  // any other list is searched.
+  std::vector<int> builtIn;
+  builtIn.reserve(map.size());
+  bool anyBuiltIn = false;
+  for (const auto& entry : map) {
+    builtIn.push_back(BuiltInListIndex(entry.second));
+    anyBuiltIn = anyBuiltIn || builtIn.back() >= 0;
+  }
 
   std::vector<std::int32_t> hits(map.size(), 0);
-  const std::int32_t threshold = std::max<std::int32_t>(static_cast<std::int32_t>(words.size() / 4), 4);
-  if (words.empty()) return ResultUndetermined;
-  for (const std::u16string& word : words) {
+  for (std::size_t w = 0; w < wordCount; ++w) {
+    const std::u16string_view word(buffer.data() + starts[w], starts[w + 1] - starts[w]);
     const std::int32_t weight = word.size() < 8 ? 1 : 4;
+    const unsigned lists = anyBuiltIn ? BuiltInListsHolding(word.substr(1, word.size() - 2)) : 0u;
     std::size_t k = 0;
     for (const auto& [code, list] : map) {
-      if (list.find(word) != std::u16string::npos) {
+      const bool found = builtIn[k] >= 0 ? (lists >> builtIn[k] & 1u) != 0
+                                         : list.find(word.data(), 0, word.size()) != std::u16string::npos;
+      if (found) {
         hits[k] += weight;
         if (hits[k] >= threshold) {
           language = code;

@@ -1,0 +1,189 @@
+// Detection speed: the plain DetectLanguage and DetectLanguages on a fixed mix
+// of held-out sentences in all 48 languages, on word pairs, on long documents
+// (decided early) and over whole texts of 256 KB to 4 MB (scan-whole-text);
+// beside them, when it is installed, the peer CLD2 on the same texts as UTF-8.
+// Byte rates count the UTF-8 size of the text for ours and the peer alike.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "ZerinLanguage.h"
+
+#ifdef ZL_BENCH_WITH_CLD2
+#include <cld2/public/compact_lang_det.h>
+#endif
+
+namespace zerin::bench {
+namespace {
+
+struct Texts {
+  std::vector<std::u16string> wide;
+  std::vector<std::string> utf8;
+  std::size_t utf8Bytes = 0;
+  void Add(const std::string& s) {
+    utf8.push_back(s);
+    wide.push_back(FromUtf8(s));
+    utf8Bytes += s.size();
+  }
+};
+
+// Every sentence, interleaved across languages so that no language runs in a
+// block (sentence k of each language, then sentence k+1, ...).
+const Texts& SentenceMix() {
+  static const Texts texts = [] {
+    std::vector<std::vector<const Sentence*>> byLanguage;
+    for (const Sentence& s : Sentences()) {
+      if (byLanguage.empty() || byLanguage.back().front()->code != s.code) byLanguage.emplace_back();
+      byLanguage.back().push_back(&s);
+    }
+    Texts t;
+    for (std::size_t k = 0;; ++k) {
+      bool any = false;
+      for (const auto& list : byLanguage) {
+        if (k >= list.size()) continue;
+        t.Add(list[k]->utf8);
+        any = true;
+      }
+      if (!any) break;
+    }
+    return t;
+  }();
+  return texts;
+}
+
+// The first two blank-separated words of every sentence.
+const Texts& WordPairs() {
+  static const Texts texts = [] {
+    Texts t;
+    for (const std::string& s : SentenceMix().utf8) {
+      const std::size_t first = s.find(' ');
+      if (first == std::string::npos) continue;
+      const std::size_t second = s.find(' ', first + 1);
+      t.Add(s.substr(0, second));
+    }
+    return t;
+  }();
+  return texts;
+}
+
+// One document per language: all its sentences, one per line.
+const Texts& Documents() {
+  static const Texts texts = [] {
+    Texts t;
+    std::string doc, code;
+    for (const Sentence& s : Sentences()) {
+      if (s.code != code && !doc.empty()) {
+        t.Add(doc);
+        doc.clear();
+      }
+      code = s.code;
+      doc += s.utf8 + "\n";
+    }
+    if (!doc.empty()) t.Add(doc);
+    return t;
+  }();
+  return texts;
+}
+
+// At least `bytes` of UTF-8: the sentence mix repeated, one sentence a line.
+std::string WholeText(std::size_t bytes) {
+  std::string out;
+  while (out.size() < bytes)
+    for (const std::string& s : SentenceMix().utf8) {
+      out += s;
+      out += '\n';
+      if (out.size() >= bytes) break;
+    }
+  return out;
+}
+
+void Detect(benchmark::State& state, const Texts& texts, bool whole) {
+  LanguageDetector detector;
+  std::string language;
+  std::size_t i = 0, bytes = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(detector.DetectLanguage(texts.wide[i], whole, language));
+    bytes += texts.utf8[i].size();
+    if (++i == texts.wide.size()) i = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+
+void DetectAll(benchmark::State& state, const Texts& texts, bool whole) {
+  LanguageDetector detector;
+  std::vector<std::string> languages;
+  std::vector<float> scores;
+  std::size_t i = 0, bytes = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(detector.DetectLanguages(texts.wide[i], whole, languages, scores));
+    bytes += texts.utf8[i].size();
+    if (++i == texts.wide.size()) i = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+
+void BM_DetectLanguage_Sentences(benchmark::State& state) { Detect(state, SentenceMix(), false); }
+void BM_DetectLanguages_Sentences(benchmark::State& state) { DetectAll(state, SentenceMix(), false); }
+void BM_DetectLanguage_WordPairs(benchmark::State& state) { Detect(state, WordPairs(), false); }
+void BM_DetectLanguages_WordPairs(benchmark::State& state) { DetectAll(state, WordPairs(), false); }
+void BM_DetectLanguage_LongDocuments(benchmark::State& state) { Detect(state, Documents(), false); }
+void BM_DetectLanguages_LongDocuments(benchmark::State& state) { DetectAll(state, Documents(), false); }
+
+void BM_DetectLanguage_ScanWholeText(benchmark::State& state) {
+  Texts one;
+  one.Add(WholeText(static_cast<std::size_t>(state.range(0))));
+  Detect(state, one, true);
+  state.SetComplexityN(state.range(0));
+}
+void BM_DetectLanguages_ScanWholeText(benchmark::State& state) {
+  Texts one;
+  one.Add(WholeText(static_cast<std::size_t>(state.range(0))));
+  DetectAll(state, one, true);
+  state.SetComplexityN(state.range(0));
+}
+
+BENCHMARK(BM_DetectLanguage_Sentences);
+BENCHMARK(BM_DetectLanguages_Sentences);
+BENCHMARK(BM_DetectLanguage_WordPairs);
+BENCHMARK(BM_DetectLanguages_WordPairs);
+BENCHMARK(BM_DetectLanguage_LongDocuments);
+BENCHMARK(BM_DetectLanguages_LongDocuments);
+BENCHMARK(BM_DetectLanguage_ScanWholeText)->RangeMultiplier(4)->Range(256 << 10, 4 << 20)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_DetectLanguages_ScanWholeText)->RangeMultiplier(4)->Range(256 << 10, 4 << 20)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+#ifdef ZL_BENCH_WITH_CLD2
+void Cld2(benchmark::State& state, const Texts& texts) {
+  std::size_t i = 0, bytes = 0;
+  for (auto _ : state) {
+    bool reliable = false;
+    const std::string& s = texts.utf8[i];
+    benchmark::DoNotOptimize(CLD2::DetectLanguage(s.data(), static_cast<int>(s.size()), true, &reliable));
+    bytes += s.size();
+    if (++i == texts.utf8.size()) i = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+void BM_Peer_CLD2_Sentences(benchmark::State& state) { Cld2(state, SentenceMix()); }
+void BM_Peer_CLD2_WordPairs(benchmark::State& state) { Cld2(state, WordPairs()); }
+void BM_Peer_CLD2_LongDocuments(benchmark::State& state) { Cld2(state, Documents()); }
+BENCHMARK(BM_Peer_CLD2_Sentences);
+BENCHMARK(BM_Peer_CLD2_WordPairs);
+BENCHMARK(BM_Peer_CLD2_LongDocuments);
+#endif
+
+}  // namespace
+}  // namespace zerin::bench
+
+int main(int argc, char** argv) {
+  zerin::bench::RatioReporter reporter;
+  reporter.AddPair("BM_DetectLanguage_Sentences", "BM_Peer_CLD2_Sentences");
+  reporter.AddPair("BM_DetectLanguages_Sentences", "BM_Peer_CLD2_Sentences");
+  reporter.AddPair("BM_DetectLanguage_WordPairs", "BM_Peer_CLD2_WordPairs");
+  reporter.AddPair("BM_DetectLanguage_LongDocuments", "BM_Peer_CLD2_LongDocuments");
+  return zerin::bench::RunWith(argc, argv, reporter);
+}
