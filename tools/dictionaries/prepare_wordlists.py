@@ -1,0 +1,495 @@
+#!/usr/bin/env python3
+"""Prepares the word lists of the 41 built-in dictionaries.
+
+For every dictionary code it writes <out>/<code>.tsv, one `word<TAB>level` line
+per word (level 1 to LEVELS, see quantise()), most frequent first (see the end of prepare()), and
+<out>/<code>.info.json with the figures that DICTIONARIES.md reports.
+
+Where Debian has a spelling dictionary for the language, the list is:
+  * every corpus word that the spelling dictionary accepts (the valid full forms
+    that the corpus attests; asking the checker is the same set as expanding
+    every affix and intersecting with the corpus, and it also covers the
+    compounds that an expansion cannot list), in the case the dictionary
+    writes it;
+  * every base form (stem) of the dictionary that the checker accepts on its
+    own (stems that only occur with an affix or inside compounds are left out);
+  * corpus words the checker rejects but that are frequent enough to be
+    trusted (EXTRA_MIN_PER_MILLION), without the corpus's foreign noise.
+Where there is none, the list is the trusted corpus words (CORPUS_MIN), again
+without foreign noise, plus the Maori spelling list for mi.
+
+Held-out text: lines i of text/<code>.txt with i % 10 == 9 are kept for the
+coverage report and must not feed the dictionaries. The corpus word counts of
+the sources whose sentences make up text/<code>.txt are therefore not used to
+attest a word; those sources are replaced by the training lines of the text.
+
+The output depends only on the corpus and the installed Debian dictionaries;
+the check results are cached in --cache (keyed by the exact input).
+"""
+
+import argparse
+import gzip
+import hashlib
+import json
+import math
+import os
+import pickle
+import subprocess
+import sys
+import unicodedata
+from concurrent.futures import ProcessPoolExecutor
+
+import regex
+
+# Dictionary codes in the order of the built-in container.
+CODES = ("en ca mi xh af cy mk bg uk da de es fi fr it nl no pl pt ru sv tr ro hr "
+         "hu zu cs sk lt sl gl lv et ga eu mt gd ms id is sq").split()
+
+# Spelling dictionaries: code -> list of (engine, dictionary name, Debian package).
+SPELLERS = {
+    "en": [("hunspell", "en_US", "hunspell-en-us"), ("hunspell", "en_GB", "hunspell-en-gb")],
+    "ca": [("hunspell", "ca", "hunspell-ca")],
+    "af": [("hunspell", "af_ZA", "hunspell-af")],
+    "cy": [("aspell", "cy", "aspell-cy")],
+    "bg": [("hunspell", "bg_BG", "hunspell-bg")],
+    "uk": [("hunspell", "uk_UA", "hunspell-uk")],
+    "da": [("hunspell", "da_DK", "hunspell-da")],
+    "de": [("hunspell", "de_DE", "hunspell-de-de")],
+    "es": [("hunspell", "es_ES", "hunspell-es")],
+    "fr": [("hunspell", "fr_FR", "hunspell-fr")],
+    "it": [("hunspell", "it_IT", "hunspell-it")],
+    "nl": [("hunspell", "nl_NL", "hunspell-nl")],
+    "no": [("hunspell", "nb_NO", "hunspell-no")],
+    "pl": [("hunspell", "pl_PL", "hunspell-pl")],
+    "pt": [("hunspell", "pt_PT", "hunspell-pt-pt"), ("hunspell", "pt_BR", "hunspell-pt-br")],
+    "ru": [("hunspell", "ru_RU", "hunspell-ru")],
+    "sv": [("hunspell", "sv_SE", "hunspell-sv")],
+    "tr": [("hunspell", "tr_TR", "hunspell-tr")],
+    "ro": [("hunspell", "ro_RO", "hunspell-ro")],
+    "hr": [("hunspell", "hr_HR", "hunspell-hr")],
+    "hu": [("hunspell", "hu_HU", "hunspell-hu")],
+    "cs": [("hunspell", "cs_CZ", "hunspell-cs")],
+    "sk": [("hunspell", "sk_SK", "hunspell-sk")],
+    "lt": [("hunspell", "lt_LT", "hunspell-lt")],
+    "sl": [("hunspell", "sl_SI", "hunspell-sl")],
+    "gl": [("hunspell", "gl_ES", "hunspell-gl")],
+    "lv": [("hunspell", "lv_LV", "hunspell-lv")],
+    "et": [("hunspell", "et_EE", "myspell-et")],
+    "ga": [("hunspell", "ga_IE", "myspell-ga")],
+    "eu": [("hunspell", "eu", "hunspell-eu")],
+    "gd": [("hunspell", "gd_GB", "hunspell-gd")],
+    "id": [("hunspell", "id_ID", "hunspell-id")],
+    "is": [("hunspell", "is_IS", "hunspell-is")],
+    "sq": [("hunspell", "sq_AL", "myspell-sq")],
+}
+TOOL_PACKAGES = ["hunspell", "aspell"]
+
+# Sources whose sentences make up text/<code>.txt (besides ud, which always does).
+TEXT_SOURCES_EXTRA = {
+    "af": {"autshumato", "nchlt"},
+    "gd": {"bible"},
+    "mi": {"mi-corpus"},
+    "xh": {"autshumato", "bible", "nchlt"},
+    "zu": {"ast-zu", "autshumato", "nchlt"},
+}
+
+# Languages without a spelling dictionary: a corpus word is trusted when its
+# attested count (raw counts of the non-text sources plus the training lines of
+# the text) reaches this value.
+CORPUS_MIN = {"mi": 2, "xh": 2, "zu": 2, "mt": 2, "mk": 3, "fi": 3, "ms": 3}
+CORPUS_MIN_DEFAULT = 3
+# Languages with a spelling dictionary: corpus words the checker rejects are
+# still taken when their frequency in the merged list reaches this many per
+# million tokens (frequent names, interjections, colloquial forms).
+EXTRA_MIN_PER_MILLION = 5.0
+EXTRA_MIN_COUNT = 20
+# A corpus word is foreign noise when another language's list has it this many
+# times more often (relative frequency) and it is rare here (below
+# FOREIGN_MAX_REL); frequent words shared by related languages stay.
+FOREIGN_RATIO = 10.0
+FOREIGN_MAX_REL = 2e-4
+# Longest word kept, in UTF-16 units (the corpus keeps at most 50 characters).
+MAX_WORD_UNITS = 64
+# Number of weight levels; weight = level / LEVELS (see quantise()).
+LEVELS = 4
+LEVEL_STEPS = (0.55, 0.7, 0.85)
+
+LETTER_RUN = regex.compile(r"\p{L}[\p{L}\p{M}]*(?:['\u2019\u02bc][\p{L}\p{M}]+)*")
+WORD_OK = regex.compile(r"^\p{L}[\p{L}\p{M}]*(?:['\u02bc][\p{L}\p{M}]+)*$")
+APOSTROPHES = str.maketrans({"\u2019": "'", "\u2018": "'"})
+LIGATURES = str.maketrans({"\ufb00": "ff", "\ufb01": "fi", "\ufb02": "fl",
+                           "\ufb03": "ffi", "\ufb04": "ffl"})
+
+
+def log(msg):
+    print(msg, file=sys.stderr, flush=True)
+
+
+def normalise(word):
+    """The stored spelling of a word, or None when it cannot be a dictionary word."""
+    w = unicodedata.normalize("NFC", word.translate(APOSTROPHES).translate(LIGATURES))
+    if not WORD_OK.match(w):
+        return None
+    if len(w.encode("utf-16-le")) // 2 > MAX_WORD_UNITS:
+        return None
+    return w
+
+
+def read_tsv(path):
+    opener = gzip.open if path.endswith(".gz") else open
+    out = {}
+    with opener(path, "rt", encoding="utf-8") as f:
+        for line in f:
+            parts = line.rstrip("\n").split("\t")
+            if len(parts) != 2:
+                continue
+            try:
+                out[parts[0]] = out.get(parts[0], 0) + int(parts[1])
+            except ValueError:
+                continue
+    return out
+
+
+def text_counts(path):
+    """Token counts of the training lines and of the held-out lines of a text."""
+    train, held = {}, {}
+    if not os.path.exists(path):
+        return train, held
+    with open(path, encoding="utf-8") as f:
+        for i, line in enumerate(f):
+            target = held if i % 10 == 9 else train
+            for tok in LETTER_RUN.findall(line):
+                target[tok] = target.get(tok, 0) + 1
+    return train, held
+
+
+def capitalise(w):
+    return w[:1].upper() + w[1:]
+
+
+# --- Spelling checkers -------------------------------------------------------
+
+def run_checker(engine, name, words):
+    """Answers, for each word, whether the checker accepts it. Words go one a
+    line; hunspell's -G -L prints the lines all of whose tokens it accepts
+    (suggestions are never computed), aspell's list prints the tokens it
+    rejects. A word that the checker would split at an apostrophe is only
+    taken from hunspell, whose word characters decide that per language."""
+    env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8")
+    data = "".join(w + "\n" for w in words).encode("utf-8")
+    if engine == "hunspell":
+        cmd = ["hunspell", "-d", name, "-i", "UTF-8", "-G", "-L"]
+    else:
+        cmd = ["aspell", "list", "-l", name, "--encoding=utf-8"]
+    res = subprocess.run(cmd, input=data, capture_output=True, env=env, check=True)
+    printed = set(res.stdout.decode("utf-8", errors="replace").split("\n"))
+    if engine == "hunspell":
+        return [w in printed for w in words]
+    return ["'" not in w and w not in printed for w in words]
+
+
+def check_words(code, words, cache_dir):
+    """Set of the words that one of the language's checkers accepts (cached)."""
+    words = sorted(set(words))
+    digest = hashlib.sha256(("\n".join(words)).encode("utf-8")).hexdigest()[:16]
+    accepted = set()
+    for engine, name, _ in SPELLERS[code]:
+        cache = os.path.join(cache_dir, f"{code}.{name}.{digest}.check")
+        if os.path.exists(cache):
+            with open(cache, "rb") as f:
+                flags = pickle.load(f)
+        else:
+            flags = []
+            for start in range(0, len(words), 50000):
+                flags.extend(run_checker(engine, name, words[start:start + 50000]))
+            tmp = cache + ".tmp"
+            with open(tmp, "wb") as f:
+                pickle.dump(flags, f)
+            os.replace(tmp, cache)
+        accepted.update(w for w, ok in zip(words, flags) if ok)
+    return accepted
+
+
+def dic_stems(engine, name):
+    """The base forms a spelling dictionary lists."""
+    if engine == "aspell":
+        res = subprocess.run(["aspell", "-l", name, "dump", "master"], capture_output=True, check=True)
+        stems = res.stdout.decode("utf-8", errors="replace").split("\n")
+        return [s.split("/")[0] for s in stems if s]
+    base = f"/usr/share/hunspell/{name}"
+    enc = "iso8859-1"
+    with open(base + ".aff", "rb") as f:
+        for raw in f:
+            if raw.startswith(b"SET "):
+                enc = raw[4:].strip().decode("ascii").lower()
+                break
+    enc = {"microsoft-cp1251": "cp1251", "iso-8859-1": "iso8859-1"}.get(enc, enc)
+    stems = []
+    with open(base + ".dic", "rb") as f:
+        first = True
+        for raw in f:
+            line = raw.decode(enc, errors="replace").rstrip("\r\n")
+            if first:
+                first = False
+                continue
+            if not line or line[0] in "\t #":
+                continue
+            field = regex.split(r"[\t ]", line, maxsplit=1)[0]
+            stem = regex.split(r"(?<!\\)/", field, maxsplit=1)[0].replace("\\/", "/")
+            stems.append(stem)
+    return stems
+
+
+# --- Foreign-noise table ---------------------------------------------------
+
+def foreign_table(corpus, cache_dir):
+    """Path of a pickled map: key (lower case) -> [(relative frequency, code)] of
+    its two most frequent lists."""
+    words_dir = os.path.join(corpus, "words")
+    files = sorted(f for f in os.listdir(words_dir) if f.endswith(".tsv"))
+    h = hashlib.sha256()
+    for f in files:
+        st = os.stat(os.path.join(words_dir, f))
+        h.update(f"{f}:{st.st_size}".encode())
+    cache = os.path.join(cache_dir, f"foreign.{h.hexdigest()[:16]}.pickle")
+    if os.path.exists(cache):
+        return cache
+    table = {}
+    for fname in files:
+        code = fname[:-4]
+        counts = {}
+        for w, c in read_tsv(os.path.join(words_dir, fname)).items():
+            k = w.translate(APOSTROPHES).lower()
+            counts[k] = counts.get(k, 0) + c
+        total = sum(counts.values()) or 1
+        for k, c in counts.items():
+            rel = c / total
+            best = table.get(k)
+            if best is None:
+                table[k] = [(rel, code)]
+            else:
+                best.append((rel, code))
+                best.sort(key=lambda e: (-e[0], e[1]))
+                del best[2:]
+    tmp = cache + ".tmp"
+    with open(tmp, "wb") as f:
+        pickle.dump(table, f)
+    os.replace(tmp, cache)
+    return cache
+
+
+def is_foreign(key, code, rel, table):
+    if rel >= FOREIGN_MAX_REL:
+        return False
+    for orel, ocode in table.get(key, ()):
+        if ocode != code:
+            return orel > FOREIGN_RATIO * rel
+    return False
+
+
+# --- One language ------------------------------------------------------------
+
+def quantise(count, max_count):
+    """Weight level 1..LEVELS from the log-frequency r = log(1 + count) /
+    log(1 + max count), scaled into [0, 1]: level 1 below LEVEL_STEPS[0], one
+    more level for each step reached. The steps sit high so that most words
+    share level 1 and their endings can share nodes."""
+    if count <= 0:
+        return 1
+    r = math.log1p(count) / math.log1p(max(max_count, 1))
+    return 1 + sum(1 for step in LEVEL_STEPS if r >= step)
+
+
+def prepare(code, corpus, cache_dir, out_dir, table):
+    merged = read_tsv(os.path.join(corpus, "words", f"{code}.tsv"))
+    text_sources = {"ud"} | TEXT_SOURCES_EXTRA.get(code, set())
+    trusted_sources = []
+    attested = {}
+    from_text_sources = {}
+    src_root = os.path.join(corpus, "sources")
+    for src in sorted(os.listdir(src_root)):
+        path = os.path.join(src_root, src, f"{code}.tsv.gz")
+        if not os.path.exists(path):
+            continue
+        target = from_text_sources if src in text_sources else attested
+        if src not in text_sources:
+            trusted_sources.append(src)
+        for w, c in read_tsv(path).items():
+            target[w] = target.get(w, 0) + c
+    # A text source's own counts cover all of its sentences, the held-out ones
+    # included: only what it counts beyond the held-out lines attests a word
+    # (and the training lines themselves do).
+    train, held = text_counts(os.path.join(corpus, "text", f"{code}.txt"))
+    for w in set(train) | set(from_text_sources):
+        c = max(train.get(w, 0), from_text_sources.get(w, 0) - held.get(w, 0))
+        if c > 0:
+            attested[w] = attested.get(w, 0) + c
+
+    # Group the attested words by their lower-case key.
+    keys = {}  # key -> {"count": merged count, "att": attested count, "forms": {form: att}}
+    total = sum(merged.values()) or 1
+    for w, att in attested.items():
+        n = normalise(w)
+        if n is None:
+            continue
+        k = n.lower()
+        e = keys.setdefault(k, {"count": 0, "att": 0, "forms": {}})
+        e["att"] += att
+        e["forms"][n] = e["forms"].get(n, 0) + att
+    for w, c in merged.items():
+        n = normalise(w)
+        if n is None:
+            continue
+        e = keys.get(n.lower())
+        if e is not None:
+            e["count"] += c
+    max_count = max((e["count"] for e in keys.values()), default=1)
+
+    def forms_by_frequency(e):
+        return sorted(e["forms"], key=lambda f: (-e["forms"][f], f))
+
+    def rel(e):
+        return e["count"] / total
+
+    words = {}  # stored form -> level
+    prio = {}   # stored form -> corpus count, for the output order
+    info = {"code": code, "trusted_sources": trusted_sources,
+            "text_sources": sorted(text_sources), "spellers": [], "held_out_tokens": sum(held.values())}
+
+    def add(form, count):
+        lvl = quantise(count, max_count)
+        if words.get(form, 0) < lvl:
+            words[form] = lvl
+        prio[form] = max(prio.get(form, 0), count)
+
+    if code in SPELLERS:
+        info["spellers"] = [{"engine": e, "name": n, "package": p} for e, n, p in SPELLERS[code]]
+        candidates = set()
+        for k, e in keys.items():
+            candidates.add(k)
+            candidates.add(capitalise(k))
+            candidates.update(e["forms"])
+        stems = []
+        for engine, name, _ in SPELLERS[code]:
+            for s in dic_stems(engine, name):
+                n = normalise(s)
+                if n is not None:
+                    stems.append(n)
+        candidates.update(stems)
+        ok = check_words(code, candidates, cache_dir)
+        n_checked = n_extra = 0
+        for k, e in keys.items():
+            chosen = None
+            for form in [k, capitalise(k)] + forms_by_frequency(e):
+                if form in ok:
+                    chosen = form
+                    break
+            if chosen is not None:
+                add(chosen, e["count"])
+                n_checked += 1
+            elif (e["count"] >= EXTRA_MIN_COUNT and rel(e) * 1e6 >= EXTRA_MIN_PER_MILLION
+                  and not is_foreign(k, code, rel(e), table)):
+                add(forms_by_frequency(e)[0] if e["forms"].get(k, 0) * 10 < e["att"] else k, e["count"])
+                n_extra += 1
+        n_stems = 0
+        for s in sorted(set(stems)):
+            if s in ok and s not in words:
+                e = keys.get(s.lower())
+                add(s, e["count"] if e else 0)
+                n_stems += 1
+        info.update(corpus_forms=n_checked, extra_corpus_words=n_extra, base_forms_added=n_stems,
+                    extra_min_per_million=EXTRA_MIN_PER_MILLION, extra_min_count=EXTRA_MIN_COUNT)
+    else:
+        threshold = CORPUS_MIN.get(code, CORPUS_MIN_DEFAULT)
+        n_corpus = 0
+        for k, e in keys.items():
+            if e["att"] < threshold or is_foreign(k, code, rel(e), table):
+                continue
+            lower = e["forms"].get(k, 0)
+            add(k if lower * 10 >= e["att"] else forms_by_frequency(e)[0], e["count"])
+            n_corpus += 1
+        info.update(corpus_words=n_corpus, corpus_min=threshold)
+        lex = os.path.join(corpus, "lexicon", f"{code}.txt")
+        if os.path.exists(lex):
+            n_lex = 0
+            with open(lex, encoding="utf-8") as f:
+                for line in f:
+                    n = normalise(line.strip())
+                    if n is None or n in words:
+                        continue
+                    e = keys.get(n.lower())
+                    add(n, e["count"] if e else 0)
+                    n_lex += 1
+            info.update(lexicon_words_added=n_lex)
+
+    levels = [0] * (LEVELS + 1)
+    for lvl in words.values():
+        levels[lvl] += 1
+    info.update(words=len(words), levels=levels[1:])
+    # Most frequent first: the builder keeps the longest head of the list that
+    # fits the language's node budget. Words without a count (base forms,
+    # spelling-list words) come last, in code-point order.
+    ordered = sorted(words, key=lambda w: (-prio[w], w.encode("utf-16-be")))
+    tmp = os.path.join(out_dir, f"{code}.tsv.tmp")
+    with open(tmp, "w", encoding="utf-8", newline="\n") as f:
+        for w in ordered:
+            f.write(f"{w}\t{words[w]}\n")
+    os.replace(tmp, os.path.join(out_dir, f"{code}.tsv"))
+    tmp = os.path.join(out_dir, f"{code}.info.json.tmp")
+    with open(tmp, "w", encoding="utf-8") as f:
+        json.dump(info, f, indent=1, sort_keys=True)
+    os.replace(tmp, os.path.join(out_dir, f"{code}.info.json"))
+    return code, len(words)
+
+
+_TABLE = None
+
+
+def _init(table_path):
+    global _TABLE
+    with open(table_path, "rb") as f:
+        _TABLE = pickle.load(f)
+
+
+def _run(args):
+    code, corpus, cache_dir, out_dir = args
+    return prepare(code, corpus, cache_dir, out_dir, _TABLE)
+
+
+def ensure_packages():
+    pkgs = TOOL_PACKAGES + sorted({p for specs in SPELLERS.values() for _, _, p in specs})
+    missing = [p for p in pkgs
+               if subprocess.run(["dpkg", "-s", p], capture_output=True).returncode != 0]
+    if missing:
+        log("installing " + " ".join(missing))
+        subprocess.run(["apt-get", "update", "-q"], check=True, stdout=subprocess.DEVNULL)
+        subprocess.run(["apt-get", "install", "-y", "-q"] + missing, check=True,
+                       stdout=subprocess.DEVNULL, env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"))
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("--corpus", required=True)
+    ap.add_argument("--cache", required=True)
+    ap.add_argument("--out", required=True)
+    ap.add_argument("--codes", nargs="*", default=CODES)
+    ap.add_argument("--jobs", type=int, default=8)
+    a = ap.parse_args()
+    for c in a.codes:
+        if c not in CODES:
+            sys.exit(f"prepare_wordlists: unknown dictionary code '{c}'")
+    if not os.path.isdir(os.path.join(a.corpus, "words")):
+        sys.exit(f"prepare_wordlists: {a.corpus}: no words/ folder (not a corpus)")
+    os.makedirs(a.cache, exist_ok=True)
+    os.makedirs(a.out, exist_ok=True)
+    ensure_packages()
+    log("foreign-noise table")
+    table_path = foreign_table(a.corpus, a.cache)
+    jobs = [(c, a.corpus, a.cache, a.out) for c in a.codes]
+    with ProcessPoolExecutor(max_workers=a.jobs, initializer=_init, initargs=(table_path,)) as ex:
+        for code, n in ex.map(_run, jobs):
+            log(f"{code}: {n} words")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Rebuilds the dictionary container data/ZerinDictionaries.pdf from the corpus
+# and the Debian spelling dictionaries (installed when missing).
+#
+#   tools/dictionaries/regenerate.sh [CORPUS] [--check]
+#
+# CORPUS defaults to ../shared/corpus (relative to the repository). With
+# --check the container is rebuilt into the build folder and compared byte for
+# byte with the committed file; nothing in the repository changes. Word lists
+# and spelling-checker answers are cached in $ZL_DICTIONARY_CACHE (default
+# build-dictionaries/cache); the build folder is $ZL_DICTIONARY_BUILD
+# (default build-dictionaries).
+set -euo pipefail
+
+repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+corpus="$repo/../shared/corpus"
+check=0
+for arg in "$@"; do
+  case "$arg" in
+    --check) check=1 ;;
+    -*) echo "regenerate.sh: unknown option $arg" >&2; exit 2 ;;
+    *) corpus="$arg" ;;
+  esac
+done
+if [ ! -d "$corpus/words" ]; then
+  echo "regenerate.sh: $corpus: not a corpus folder (no words/)" >&2
+  exit 1
+fi
+
+build="${ZL_DICTIONARY_BUILD:-$repo/build-dictionaries}"
+cache="${ZL_DICTIONARY_CACHE:-$build/cache}"
+lists="$build/lists"
+mkdir -p "$build" "$cache" "$lists"
+
+cmake -S "$repo" -B "$build/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DZL_BUILD_TESTS=OFF -DZL_BUILD_BENCH=OFF -DZL_BUILD_CLI=OFF >/dev/null
+cmake --build "$build/cmake" -j8 --target zl-dictionary-build zl-dictionary-coverage >/dev/null
+
+python3 "$repo/tools/dictionaries/prepare_wordlists.py" --corpus "$corpus" --cache "$cache" --out "$lists"
+
+out="$build/ZerinDictionaries.pdf"
+"$build/cmake/tools/dictionaries/zl-dictionary-build" --lists "$lists" \
+  --budgets "$repo/tools/dictionaries/budgets.tsv" --out "$out" --stats "$build/stats.tsv"
+
+if [ "$check" = 1 ]; then
+  if cmp -s "$out" "$repo/data/ZerinDictionaries.pdf"; then
+    echo "regenerate.sh: identical to data/ZerinDictionaries.pdf ($(stat -c %s "$out") bytes)"
+  else
+    echo "regenerate.sh: rebuilt container differs from data/ZerinDictionaries.pdf" >&2
+    exit 1
+  fi
+else
+  cp "$out" "$repo/data/ZerinDictionaries.pdf.tmp"
+  mv "$repo/data/ZerinDictionaries.pdf.tmp" "$repo/data/ZerinDictionaries.pdf"
+  echo "regenerate.sh: wrote data/ZerinDictionaries.pdf ($(stat -c %s "$out") bytes); figures in $build/stats.tsv"
+fi
