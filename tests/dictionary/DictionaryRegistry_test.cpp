@@ -10,6 +10,7 @@
 #include "TestDictionary.h"
 #include "ZerinLanguage.h"
 #include "dictionary/Dawg.h"
+#include "dictionary/EmbeddedContainer.h"
 #include "dictionary/NodeLayout.h"
 
 namespace zerin {
@@ -186,6 +187,22 @@ TEST_F(DictionaryRegistryTest, ShortOrUndecodableWordsGiveADictionaryWithoutWord
     EXPECT_EQ(detector.HarvestWords(u"zorbleton", code, false), ResultSuccess);
     EXPECT_EQ(detector.IsWord(u"zorbleton", code), ResultYes);
   }
+}
+
+TEST_F(DictionaryRegistryTest, TheBuiltInContainerHoldsFortyOneLanguages) {
+  if (EmbeddedContainer().empty()) GTEST_SKIP() << "no dictionary container built in yet";
+  EXPECT_EQ(detector.IsWord(u"Il", "en"), ResultYes);
+  const char* const codes[] = {"en", "ca", "mi", "xh", "af", "cy", "mk", "bg", "uk", "da", "de", "es", "fi", "fr",
+                               "it", "nl", "no", "pl", "pt", "ru", "sv", "tr", "ro", "hr", "hu", "zu", "cs", "sk",
+                               "lt", "sl", "gl", "lv", "et", "ga", "eu", "mt", "gd", "ms", "id", "is", "sq"};
+  for (const char* code : codes) {
+    SCOPED_TRACE(code);
+    const Dawg* dictionary = Registry().FindDictionary(code);
+    ASSERT_NE(dictionary, nullptr);
+    EXPECT_GT(dictionary->UsedNodes(), 0u);
+    EXPECT_GT(dictionary->Lookup(u"Il", false), 0.0f);  // built in or the override
+  }
+  for (const char* code : {"EN", "ar", "zh", "xx"}) EXPECT_EQ(Registry().FindDictionary(code), nullptr) << code;
 }
 
 }  // namespace
