@@ -73,8 +73,8 @@ bool ReadContainer(unsigned char* file, std::size_t size, BuiltDictionaries& bui
 
 void PutFixedEntries(Dawg& dawg) {
   // OCR confusions of capital I and small l that the built-in words contain.
-  static const char16_t* const kRejected[] = {u"ltalia", u"lmage",   u"lllinois", u"ln",      u"EI",
-                                              u"Ie",     u"ll",      u"ileg\u00F3", u"ilegado", u"iuego"};
+  static const char16_t* const kRejected[] = {u"ltalia", u"lmage", u"lllinois",   u"ln",      u"EI",
+                                              u"Ie",     u"ll",    u"ileg\u00F3", u"ilegado", u"iuego"};
   for (const char16_t* word : kRejected) dawg.AddRejectedWord(word);
   dawg.SetWeightOverride(u"Il", 0.5f);
 }

@@ -8,9 +8,9 @@
 
 namespace zerin {
 
-inline constexpr char16_t kDotlessJ = 0x0237;    // counted as a letter although the tables disagree
-inline constexpr char16_t kSharpS = 0x00DF;      // passes both case tests
-inline constexpr char16_t kLeftQuote = 0x2018;   // curly quotes are stored as U+0027
+inline constexpr char16_t kDotlessJ = 0x0237;   // counted as a letter although the tables disagree
+inline constexpr char16_t kSharpS = 0x00DF;     // passes both case tests
+inline constexpr char16_t kLeftQuote = 0x2018;  // curly quotes are stored as U+0027
 inline constexpr char16_t kRightQuote = 0x2019;
 inline constexpr char16_t kApostrophe = u'\'';
 

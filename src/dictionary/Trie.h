@@ -69,9 +69,7 @@ class Trie {
   std::uint32_t FindNode(const char16_t* word) const;
 
  private:
-  bool IsNodeOffset(std::uint32_t offset) const {
-    return offset % kNodeSize == 0 && offset / kNodeSize < used_;
-  }
+  bool IsNodeOffset(std::uint32_t offset) const { return offset % kNodeSize == 0 && offset / kNodeSize < used_; }
   TrieNode& NodeAt(std::uint32_t offset) const { return *reinterpret_cast<TrieNode*>(buffer_ + offset); }
   // FindNode of the weight, 0.0 when there is no node.
   float WeightOf(const char16_t* word) const;
