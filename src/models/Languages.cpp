@@ -15,6 +15,13 @@ constexpr char16_t kBackgroundCode[] = u"Overall";
 std::vector<std::u16string> gLanguageCodes;
 Languages gLanguages;
 
+// The table of the first index entry whose code is `code` exactly, or null.
+const NGramRecord* FindTable(std::u16string_view code) {
+  for (const NGramIndexEntry& entry : kNGramIndex)
+    if (std::u16string_view(entry.code) == code) return entry.table;
+  return nullptr;
+}
+
 }  // namespace
 
 Languages::Languages() = default;
@@ -64,10 +71,11 @@ void Languages::Build() {
   }
   LoadProfileTable(background_, kBackgroundCode);
 
-  std::vector<const NGramMap*> profiles;
-  profiles.reserve(languages_.size());
-  for (const Language* entry : languages_) profiles.push_back(&entry->profile->NGrams());
-  index_.Build(profiles, background_);
+  // The index reads the same tables the maps were just filled from.
+  std::vector<const NGramRecord*> tables;
+  tables.reserve(languages_.size());
+  for (const Language* entry : languages_) tables.push_back(FindTable(entry->code));
+  index_.Build(tables, FindTable(kBackgroundCode));
   initialized_ = true;
   builds_.fetch_add(1, std::memory_order_relaxed);
 }
@@ -89,16 +97,13 @@ bool Languages::IsKnownLanguage(const std::string& code) {
 }
 
 void Languages::LoadProfileTable(NGramMap& map, const std::u16string& code) {
-  const NGramRecord* table = nullptr;
-  bool found = false;
-  for (const NGramIndexEntry& entry : kNGramIndex) {
-    if (std::u16string_view(entry.code) == code) {
-      table = entry.table;
-      found = true;
-      break;
-    }
-  }
-  if (!found || table == nullptr) throw ZerinLanguageException(5, u"Language " + code);
+  const NGramRecord* table = FindTable(code);
+  if (table == nullptr) throw ZerinLanguageException(5, u"Language " + code);
+  // Room for the whole table at once: one bucket array instead of a rehash
+  // (and a rehash of every key) at each growth step.
+  std::size_t records = 0;
+  for (const NGramRecord* r = table; r->ngram[0] != 0; ++r) ++records;
+  map.reserve(map.size() + records);
   for (const NGramRecord* r = table; r->ngram[0] != 0; ++r) {
     std::size_t n = 0;
     while (n < 6 && r->ngram[n] != 0) ++n;

@@ -3,9 +3,15 @@
 // whose profile holds it. One probe answers what would otherwise take one hash
 // look-up in the background map and one in every language profile.
 //
-// Ownership: the index copies the three bounds out of the records it is built
-// from (so a look-up touches only the index's own arrays); it keeps no pointer
-// into the maps. Built once by the Languages registry under its lock, after the
+// It is built from the same constant tables as the profile maps, with the same
+// rules (a key is the record's units before its first zero unit; of two
+// records with one key in a table the later wins), so it answers exactly what
+// the maps answer; walking the contiguous tables is much faster than walking
+// the maps' nodes.
+//
+// Ownership: the index copies the three bounds out of the records (so a
+// look-up touches only the index's own arrays) and keeps no pointer into the
+// tables. Built once by the Languages registry under its lock, after the
 // profiles and the background map; read-only afterwards, so any number of
 // threads may look up at once.
 #ifndef ZERIN_MODELS_NGRAMINDEX_H_
@@ -17,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "models/NGramProfile.h"
+#include "models/NGramRecord.h"
 
 namespace zerin {
 
@@ -71,11 +77,13 @@ class NGramIndex {
   NGramIndex(const NGramIndex&) = delete;
   NGramIndex& operator=(const NGramIndex&) = delete;
 
-  // Replaces the content: one entry for every key of `background` that fits a
-  // key (1 to NGramKey::kMaxUnits units), and a holder for every key of
-  // profiles[i] that is also a background key, in ascending language order.
-  // Keys of other lengths can never be looked up and are left out.
-  void Build(const std::vector<const NGramMap*>& profiles, const NGramMap& background);
+  // Replaces the content: one entry for every n-gram of the `background`
+  // table that fits a key (1 to NGramKey::kMaxUnits units), and a holder for
+  // every n-gram of the table languages[i] that is also a background n-gram,
+  // holders in ascending language order. Each table runs to its terminator
+  // (a record whose first unit is zero). N-grams of other lengths can never be
+  // looked up and are left out.
+  void Build(const std::vector<const NGramRecord*>& languages, const NGramRecord* background);
   void Clear();
 
   // The entry of `key`, or null when the background map lacks it.
@@ -110,8 +118,8 @@ class NGramIndex {
     x ^= x >> 29;
     return static_cast<std::size_t>(x);
   }
-  // Inserts a key that is not yet present; returns its slot.
-  Slot& Insert(const NGramKey& key);
+  // The slot of `key`: its own, or the empty slot where it belongs.
+  Slot& SlotOf(const NGramKey& key);
 
   std::vector<Slot> slots_;
   std::size_t mask_ = 0;
