@@ -152,9 +152,9 @@ float Trie::Lookup(std::u16string_view word, bool exactOnly) const {
 }
 
 void Trie::Reserve(std::size_t nodes) {
-  const std::uint32_t free = capacity_ - used_;
-  if (free >= nodes) return;
-  const std::uint64_t steps = (nodes - free + kGrowthNodes - 1) / kGrowthNodes;
+  const std::uint32_t spare = capacity_ - used_;
+  if (spare >= nodes) return;
+  const std::uint64_t steps = (nodes - spare + kGrowthNodes - 1) / kGrowthNodes;
   const std::uint64_t newSize = size_ + steps * kGrowthNodes * kNodeSize;
   if (newSize > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
   auto* grown = static_cast<unsigned char*>(std::calloc(static_cast<std::size_t>(newSize), 1));
