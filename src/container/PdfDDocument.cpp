@@ -255,8 +255,11 @@ void PdfDDocument::ReadObjectStream(std::uint32_t streamNumber, const std::vecto
 
   // The header: N pairs "object-number offset"; a later pair for the same
   // number replaces an earlier one. It ends early where the data does, or at
-  // anything that is not a pair of decimal numbers.
-  std::map<std::uint32_t, std::int64_t> positions;
+  // anything that is not a pair of decimal numbers. Only the positions of
+  // this stream's members are kept, so a huge header costs no memory.
+  constexpr std::int64_t kUnlisted = -1;
+  std::unordered_map<std::uint32_t, std::int64_t> positions;
+  for (std::uint32_t member : members) positions.emplace(member, kUnlisted);
   PdfDCursor header(stream->GetData(), size);
   for (std::int32_t i = 0; i < count; ++i) {
     std::uint64_t number = 0;
@@ -265,15 +268,16 @@ void PdfDDocument::ReadObjectStream(std::uint32_t streamNumber, const std::vecto
     if (!ReadDecimal(header, number)) break;
     SkipWhiteSpace(header);
     if (!ReadDecimal(header, memberOffset)) break;
-    positions[static_cast<std::uint32_t>(number)] = firstOffset + static_cast<std::int64_t>(memberOffset);
+    auto it = positions.find(static_cast<std::uint32_t>(number));
+    if (it != positions.end()) it->second = firstOffset + static_cast<std::int64_t>(memberOffset);
   }
 
   for (std::uint32_t member : members) {
     if (!HasParseBudget()) return;
-    auto it = positions.find(member);
     // A member the header does not list, or places outside the data, stays undefined.
-    if (it == positions.end() || it->second < 0 || static_cast<std::uint64_t>(it->second) >= size) continue;
-    const auto position = static_cast<std::size_t>(it->second);
+    const std::int64_t listed = positions[member];
+    if (listed < 0 || static_cast<std::uint64_t>(listed) >= size) continue;
+    const auto position = static_cast<std::size_t>(listed);
     PdfDCursor at(stream->GetData(), size, position);
     PdfDItem* item = ParseObject(*this, at, false);
     ChargeParse(at.Position() - position);
