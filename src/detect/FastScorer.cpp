@@ -58,6 +58,64 @@ void AppendCounters(LanguageScores& results, std::uint32_t ngramCount, std::uint
   results.Add(u"WordCount", static_cast<double>(wordCount));
 }
 
+
+// Adds the terms of the found n-grams, in order, to every eligible language's
+// bounds: per bound, the single-precision sum of the language's (or the
+// missing) value and the background's, widened, times the count when above 1.
+// `sums` holds the low, mid and high rows and then three rows of scratch, each
+// `eligible + 1` wide; column `eligible` is the spare slot of ineligible
+// languages. Compiled for AVX2 as well where the processor has it: the same
+// IEEE operations, so the same results, on wider registers.
+__attribute__((target_clones("avx2", "default"))) void AddTerms(const NGramIndex& index, const FoundNGram* found,
+                                                                 std::size_t count, float missing,
+                                                                 const std::uint32_t* slotOf, std::size_t eligible,
+                                                                 double* sums) {
+  // The six rows never overlap.
+  const std::size_t columns = eligible + 1;
+  double* __restrict const low = sums;
+  double* __restrict const mid = sums + columns;
+  double* __restrict const high = sums + 2 * columns;
+  double* __restrict const termLow = sums + 3 * columns;
+  double* __restrict const termMid = sums + 4 * columns;
+  double* __restrict const termHigh = sums + 5 * columns;
+  for (std::size_t f = 0; f < count; ++f) {
+    const NGramIndex::Entry* back = found[f].entry;
+    const double times = found[f].count;
+    double ml = static_cast<float>(missing + back->low);
+    double mm = static_cast<float>(missing + back->mid);
+    double mh = static_cast<float>(missing + back->high);
+    if (times > 1.0) {
+      ml *= times;
+      mm *= times;
+      mh *= times;
+    }
+    for (std::size_t s = 0; s < eligible; ++s) {
+      termLow[s] = ml;
+      termMid[s] = mm;
+      termHigh[s] = mh;
+    }
+    for (const NGramIndex::Holder& own : index.Holders(*back)) {
+      const std::uint32_t s = slotOf[own.language];
+      double dl = static_cast<float>(own.low + back->low);
+      double dm = static_cast<float>(own.mid + back->mid);
+      double dh = static_cast<float>(own.high + back->high);
+      if (times > 1.0) {
+        dl *= times;
+        dm *= times;
+        dh *= times;
+      }
+      termLow[s] = dl;
+      termMid[s] = dm;
+      termHigh[s] = dh;
+    }
+    for (std::size_t s = 0; s < eligible; ++s) {
+      low[s] += termLow[s];
+      mid[s] += termMid[s];
+      high[s] += termHigh[s];
+    }
+  }
+}
+
 }  // namespace
 
 void FastScorer::BuildBag(const std::u16string& word) {
@@ -110,9 +168,6 @@ tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const
   double* const low = bounds_.data();
   double* const mid = low + columns;
   double* const high = mid + columns;
-  double* const termLow = high + columns;
-  double* const termMid = termLow + columns;
-  double* const termHigh = termMid + columns;
   wins_.assign(eligible, 0);
 
   auto code = [&](std::size_t s) -> const std::u16string& { return entries[languageOf_[s]]->code; };
@@ -171,54 +226,24 @@ tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const
     wordCount += allIdeographic ? static_cast<std::uint32_t>(word.size()) : 1u;
 
     BuildBag(word);
-    bool known = false;
+    // First every look-up of the word (independent loads that the processor
+    // overlaps), then the sums in bag order.
+    found_.clear();
     for (std::size_t g = 0; g < grams_.size();) {
       const NGramKey key = grams_[g];
       std::size_t end = g + 1;
       while (end < grams_.size() && grams_[end] == key) ++end;
       const double count = static_cast<double>(end - g);
       g = end;
-
       const NGramIndex::Entry* back = index.Find(key);
       if (back == nullptr) continue;
       ++ngramCount;
-      known = true;
       if (IsInformative(key)) ++informativeCount;
-
-      // The term of every language that lacks the n-gram, then the terms of
-      // those that hold it; each is the single-precision sum of the language's
-      // and the background's bound, widened, times the count when above 1.
-      double ml = static_cast<float>(missing + back->low);
-      double mm = static_cast<float>(missing + back->mid);
-      double mh = static_cast<float>(missing + back->high);
-      if (count > 1.0) {
-        ml *= count;
-        mm *= count;
-        mh *= count;
-      }
-      std::fill(termLow, termLow + eligible, ml);
-      std::fill(termMid, termMid + eligible, mm);
-      std::fill(termHigh, termHigh + eligible, mh);
-      for (const NGramIndex::Holder& own : index.Holders(*back)) {
-        const std::uint32_t s = slotOf_[own.language];
-        double dl = static_cast<float>(own.low + back->low);
-        double dm = static_cast<float>(own.mid + back->mid);
-        double dh = static_cast<float>(own.high + back->high);
-        if (count > 1.0) {
-          dl *= count;
-          dm *= count;
-          dh *= count;
-        }
-        termLow[s] = dl;
-        termMid[s] = dm;
-        termHigh[s] = dh;
-      }
-      for (std::size_t s = 0; s < eligible; ++s) {
-        low[s] += termLow[s];
-        mid[s] += termMid[s];
-        high[s] += termHigh[s];
-      }
+      found_.push_back({back, count});
+      __builtin_prefetch(index.Holders(*back).data());
     }
+    const bool known = !found_.empty();
+    AddTerms(index, found_.data(), found_.size(), missing, slotOf_.data(), eligible, low);
     if (!known) {
       wordCount -= 1;
       continue;

@@ -26,6 +26,12 @@
 
 namespace zerin {
 
+// An n-gram of the current word that the background knows, with its count.
+struct FoundNGram {
+  const NGramIndex::Entry* entry;
+  double count;
+};
+
 class FastScorer {
  public:
   FastScorer() = default;
@@ -44,6 +50,7 @@ class FastScorer {
   void BuildBag(const std::u16string& word);
 
   std::vector<NGramKey> grams_;
+  std::vector<FoundNGram> found_;
   std::u16string padded_;
   std::vector<std::uint32_t> languageOf_;  // slot -> registry position
   std::vector<std::uint32_t> slotOf_;      // registry position -> slot (or the spare slot)
