@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string_view>
 
@@ -24,7 +24,7 @@ namespace {
 constexpr std::string_view kCommand = "detect";
 
 constexpr OptionSpec kOptions[] = {
-    {"help", false},       {"lines", false},     {"all", false}, {"candidates", true},
+    {"help", false},       {"lines", false},    {"all", false},  {"candidates", true},
     {"whole-text", false}, {"threshold", true}, {"json", false},
 };
 

@@ -1,11 +1,11 @@
 #include "InputFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace zerin::cli {
 
@@ -76,8 +76,8 @@ Utf8Error DecodeInput(std::string_view bytes, bool startOfInput, std::u16string&
 std::string DescribeInvalidUtf8(std::size_t offset, const Utf8Error& error) {
   char byte[8];
   std::snprintf(byte, sizeof byte, "0x%02X", error.byte);
-  return "invalid UTF-8 at byte offset " + std::to_string(offset) + ": " + DescribeUtf8Fault(error.fault) +
-         " (byte " + byte + ")";
+  return "invalid UTF-8 at byte offset " + std::to_string(offset) + ": " + DescribeUtf8Fault(error.fault) + " (byte " +
+         byte + ")";
 }
 
 }  // namespace zerin::cli

@@ -1,9 +1,9 @@
 #include "LineReader.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
-
-#include <unistd.h>
 
 namespace zerin::cli {
 

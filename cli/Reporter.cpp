@@ -46,6 +46,8 @@ std::string DescribeLibraryFailure(tZerinLanguageResult result, const LanguageDe
   return WithMessage("library failure (code " + std::to_string(static_cast<int>(result)) + ")", detector);
 }
 
-std::string DescribeLibraryFailure(const LanguageDetector& detector) { return WithMessage("library failure", detector); }
+std::string DescribeLibraryFailure(const LanguageDetector& detector) {
+  return WithMessage("library failure", detector);
+}
 
 }  // namespace zerin::cli

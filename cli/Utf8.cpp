@@ -88,13 +88,20 @@ std::string EncodeUtf8(std::u16string_view units) {
 
 const char* DescribeUtf8Fault(Utf8Fault fault) {
   switch (fault) {
-    case Utf8Fault::kNone: return "no fault";
-    case Utf8Fault::kInvalidByte: return "byte never used in UTF-8";
-    case Utf8Fault::kUnexpectedContinuation: return "unexpected continuation byte";
-    case Utf8Fault::kTruncated: return "truncated sequence";
-    case Utf8Fault::kOverlong: return "overlong encoding";
-    case Utf8Fault::kSurrogate: return "encoded surrogate";
-    case Utf8Fault::kTooLarge: return "code point above U+10FFFF";
+    case Utf8Fault::kNone:
+      return "no fault";
+    case Utf8Fault::kInvalidByte:
+      return "byte never used in UTF-8";
+    case Utf8Fault::kUnexpectedContinuation:
+      return "unexpected continuation byte";
+    case Utf8Fault::kTruncated:
+      return "truncated sequence";
+    case Utf8Fault::kOverlong:
+      return "overlong encoding";
+    case Utf8Fault::kSurrogate:
+      return "encoded surrogate";
+    case Utf8Fault::kTooLarge:
+      return "code point above U+10FFFF";
   }
   return "unknown fault";
 }

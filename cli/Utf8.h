@@ -17,12 +17,12 @@ namespace zerin::cli {
 
 enum class Utf8Fault {
   kNone,
-  kInvalidByte,           // 0xC0, 0xC1 or 0xF5-0xFF: never part of UTF-8
+  kInvalidByte,             // 0xC0, 0xC1 or 0xF5-0xFF: never part of UTF-8
   kUnexpectedContinuation,  // a 10xxxxxx byte where a sequence should start
-  kTruncated,             // a lead byte not followed by enough continuation bytes
-  kOverlong,              // a code point encoded in more bytes than needed
-  kSurrogate,             // U+D800-U+DFFF encoded directly
-  kTooLarge,              // a code point above U+10FFFF
+  kTruncated,               // a lead byte not followed by enough continuation bytes
+  kOverlong,                // a code point encoded in more bytes than needed
+  kSurrogate,               // U+D800-U+DFFF encoded directly
+  kTooLarge,                // a code point above U+10FFFF
 };
 
 struct Utf8Error {

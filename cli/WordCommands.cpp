@@ -169,8 +169,8 @@ int RunQuestion(const Question& question, const std::vector<std::string>& args) 
   const std::vector<std::string>& words = arguments.Positionals();
   const std::size_t arity = question.fields.size();
   if (arity > 1 && !words.empty() && words.size() != arity)
-    return UsageError(question.command, "expects " + std::to_string(arity) +
-                                            " arguments, or one item per line of standard input");
+    return UsageError(question.command,
+                      "expects " + std::to_string(arity) + " arguments, or one item per line of standard input");
 
   Reporter reporter;
   const LanguageInfo* info = FindLanguage(*language);

@@ -34,7 +34,8 @@ TEST(InputFileTest, DropsAByteOrderMarkOnlyAtTheStartAndCountsItInOffsets) {
   const Utf8Error error = DecodeInput("\xEF\xBB\xBFh\xFF", true, out);
   ASSERT_TRUE(error);
   EXPECT_EQ(error.offset, 4u);
-  EXPECT_EQ(DescribeInvalidUtf8(error.offset, error), "invalid UTF-8 at byte offset 4: byte never used in UTF-8 (byte 0xFF)");
+  EXPECT_EQ(DescribeInvalidUtf8(error.offset, error),
+            "invalid UTF-8 at byte offset 4: byte never used in UTF-8 (byte 0xFF)");
 }
 
 TEST(InputFileTest, OpensFilesAndStandardInputAndRefusesOversizedReads) {

@@ -19,7 +19,9 @@ TEST(JsonObjectTest, EscapesStrings) {
       {"\n\r\t\b\f", R"("\n\r\t\b\f")"},
       {std::string("\x00\x01\x1f\x7f", 4), "\"\\u0000\\u0001\\u001f\x7f\""},
       {"caf\xC3\xA9 \xF0\x9F\x98\x80", "\"caf\xC3\xA9 \xF0\x9F\x98\x80\""},  // valid UTF-8 passes unchanged
-      {"a\xFF" "b", R"("a\ufffdb")"},                                        // each bad byte is replaced
+      {"a\xFF"
+       "b",
+       R"("a\ufffdb")"},  // each bad byte is replaced
       {"\xE2\x82", R"("\ufffd\ufffd")"},
       {"x\xC3\xA9\x80\"", "\"x\xC3\xA9\\ufffd\\\"\""},
   };

@@ -1,13 +1,12 @@
 #include "LineReader.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <unistd.h>
 
 namespace zerin::cli {
 namespace {
@@ -48,7 +47,9 @@ TEST(LineReaderTest, SplitsLinesAndDropsTheirEnds) {
        "a\r\n\r\n\nb\r\n",
        {{Status::kLine, "a"}, {Status::kLine, ""}, {Status::kLine, ""}, {Status::kLine, "b"}, {Status::kEnd, ""}}},
       {"a lone CR stays", "a\rb\n", {{Status::kLine, "a\rb"}, {Status::kEnd, ""}}},
-      {"NUL bytes are content", std::string("a\0b\n", 4), {{Status::kLine, std::string("a\0b", 3)}, {Status::kEnd, ""}}},
+      {"NUL bytes are content",
+       std::string("a\0b\n", 4),
+       {{Status::kLine, std::string("a\0b", 3)}, {Status::kEnd, ""}}},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadLines(c.content), c.expected) << c.name;
 }

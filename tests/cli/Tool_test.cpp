@@ -1,8 +1,7 @@
 // Runs the built zerin-language on small fixtures and checks what it prints
 // and its exit status.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <pty.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -64,9 +63,7 @@ class TempDirectoryRemover : public ::testing::Environment {
 };
 const auto* const kRemover = ::testing::AddGlobalTestEnvironment(new TempDirectoryRemover);
 
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // Runs the tool with `args`, standard input from `input`, standard output to
 // a file and standard error to a file or, with `stderrTerminal`, to a pseudo
@@ -201,7 +198,8 @@ TEST(ToolDetectTest, WholeTextModeLocatesInvalidUtf8ByLineAndOffset) {
   const Result bom = RunTool({"detect"}, "\xEF\xBB\xBFok\xC0\x80");
   EXPECT_EQ(bom.status, 1);
   EXPECT_EQ(bom.out, "error\n");
-  EXPECT_EQ(bom.err, "zerin-language: <stdin>:1: invalid UTF-8 at byte offset 5: byte never used in UTF-8 (byte 0xC0)\n");
+  EXPECT_EQ(bom.err,
+            "zerin-language: <stdin>:1: invalid UTF-8 at byte offset 5: byte never used in UTF-8 (byte 0xC0)\n");
 }
 
 TEST(ToolDetectTest, UnreadableFilesAreErrorsAndTheOthersAreStillAnswered) {
@@ -290,7 +288,8 @@ TEST(ToolDetectTest, AllListsScoresAndCounters) {
 
   // Nothing to score: undetermined, with an empty list.
   const Result empty = RunTool({"detect", "--all", "--json"}, "\n");
-  EXPECT_EQ(empty.out, R"({"file":"<stdin>","language":"und","scores":[]})" "\n");
+  EXPECT_EQ(empty.out, R"({"file":"<stdin>","language":"und","scores":[]})"
+                       "\n");
 }
 
 TEST(ToolDetectTest, ShowsProgressOnlyOnATerminal) {
@@ -374,9 +373,9 @@ TEST(ToolLanguagesTest, ListsEveryCodeWithWhatItSupports) {
   EXPECT_EQ(result.err, "");
   const std::vector<std::string> lines = SplitLines(result.out);
   EXPECT_EQ(lines.size(), 54u);
-  for (const std::string expected : {"en\tEnglish\tdetection,dictionary", "ar\tArabic\tdetection",
-                                     "mk\tMacedonian\tdictionary", "zt\tChinese (traditional)\tdetection",
-                                     "zh\tChinese (simplified)\tdetection"})
+  for (const std::string expected :
+       {"en\tEnglish\tdetection,dictionary", "ar\tArabic\tdetection", "mk\tMacedonian\tdictionary",
+        "zt\tChinese (traditional)\tdetection", "zh\tChinese (simplified)\tdetection"})
     EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
 
   const std::vector<std::string> detection = SplitLines(RunTool({"languages", "--detection"}).out);
@@ -433,12 +432,13 @@ TEST(ToolWordsTest, BadInputLinesAreErrorsAndTheOthersAreStillRead) {
   // The offset counts from the start of the line, across the tab.
   const Result pairs = RunTool({"hyphen", "--lang", "en", "--json"}, "ab-\tc\xE2\x82\nno tab here\na\tb\tc\n");
   EXPECT_EQ(pairs.status, 1);
-  EXPECT_EQ(SplitLines(pairs.out),
-            (std::vector<std::string>{
-                R"j({"line":1,"first":"ab-","second":"c\ufffd\ufffd","error":"invalid UTF-8 at byte offset 5: truncated sequence (byte 0xE2)"})j",
-                R"({"line":2,"error":"expected 2 parts separated by a tab"})",
-                R"({"line":3,"error":"expected 2 parts separated by a tab"})",
-            }));
+  EXPECT_EQ(
+      SplitLines(pairs.out),
+      (std::vector<std::string>{
+          R"j({"line":1,"first":"ab-","second":"c\ufffd\ufffd","error":"invalid UTF-8 at byte offset 5: truncated sequence (byte 0xE2)"})j",
+          R"({"line":2,"error":"expected 2 parts separated by a tab"})",
+          R"({"line":3,"error":"expected 2 parts separated by a tab"})",
+      }));
   EXPECT_EQ(pairs.err,
             "zerin-language: <stdin>:1: invalid UTF-8 at byte offset 5: truncated sequence (byte 0xE2)\n"
             "zerin-language: <stdin>:2: expected 2 parts separated by a tab\n"

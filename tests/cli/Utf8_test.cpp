@@ -79,10 +79,13 @@ TEST(Utf8Test, KeepsTheUnitsBeforeTheFault) {
 }
 
 TEST(Utf8Test, EncodesUnpairedSurrogatesAsReplacementCharacters) {
-  EXPECT_EQ(EncodeUtf8(u"a\xD800" u"b"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(EncodeUtf8(u"a\xD800"
+                       u"b"),
+            "a\xEF\xBF\xBD"
+            "b");
   EXPECT_EQ(EncodeUtf8(std::u16string(1, u'\xDC00')), "\xEF\xBF\xBD");
   EXPECT_EQ(EncodeUtf8(std::u16string(1, u'\xD83D')), "\xEF\xBF\xBD");  // high surrogate at the end
-  EXPECT_EQ(EncodeUtf8(u"\xDE00\xD83D"), "\xEF\xBF\xBD\xEF\xBF\xBD");     // pair in the wrong order
+  EXPECT_EQ(EncodeUtf8(u"\xDE00\xD83D"), "\xEF\xBF\xBD\xEF\xBF\xBD");   // pair in the wrong order
 }
 
 }  // namespace
