@@ -53,66 +53,85 @@ bool IsInformative(const NGramKey& key) {
   return n == 1 && IsIdeographic(key.Unit(0));
 }
 
+// An entry with its holders spans 1 + holders cells; fetching this many ahead
+// covers the n-grams that most languages hold.
+constexpr std::size_t kCellsPerLine = 64 / sizeof(NGramIndex::Cell);
+constexpr std::size_t kPrefetchCells = 24;
+
 void AppendCounters(LanguageScores& results, std::uint32_t ngramCount, std::uint32_t wordCount) {
   results.Add(u"NGramCount", static_cast<double>(ngramCount));
   results.Add(u"WordCount", static_cast<double>(wordCount));
 }
 
+// sum[i] += term[i] for i < n, each row on its own so that it vectorises.
+__attribute__((always_inline)) inline void AddRow(double* __restrict sum, const double* __restrict term,
+                                                  std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) sum[i] += term[i];
+}
+
+// Writes the terms of one found n-gram into the three rows at `terms`: per
+// bound, the single-precision sum of the language's (or the missing) value and
+// the background's, widened, times the count when above 1.
+__attribute__((always_inline)) inline void PrepareTerms(const FoundNGram& found, float missing,
+                                                        const std::uint32_t* slotOf, std::size_t eligible,
+                                                        std::size_t columns, double* __restrict terms) {
+  double* __restrict const termLow = terms;
+  double* __restrict const termMid = terms + columns;
+  double* __restrict const termHigh = terms + 2 * columns;
+  const NGramIndex::Cell* back = found.entry;
+  const double times = found.count;
+  double ml = static_cast<float>(missing + back->low);
+  double mm = static_cast<float>(missing + back->mid);
+  double mh = static_cast<float>(missing + back->high);
+  if (times > 1.0) {
+    ml *= times;
+    mm *= times;
+    mh *= times;
+  }
+  for (std::size_t s = 0; s < eligible; ++s) {
+    termLow[s] = ml;
+    termMid[s] = mm;
+    termHigh[s] = mh;
+  }
+  for (const NGramIndex::Cell& own : NGramIndex::Holders(*back)) {
+    const std::uint32_t s = slotOf[own.value];
+    double dl = static_cast<float>(own.low + back->low);
+    double dm = static_cast<float>(own.mid + back->mid);
+    double dh = static_cast<float>(own.high + back->high);
+    if (times > 1.0) {
+      dl *= times;
+      dm *= times;
+      dh *= times;
+    }
+    termLow[s] = dl;
+    termMid[s] = dm;
+    termHigh[s] = dh;
+  }
+}
 
 // Adds the terms of the found n-grams, in order, to every eligible language's
-// bounds: per bound, the single-precision sum of the language's (or the
-// missing) value and the background's, widened, times the count when above 1.
-// `sums` holds the low, mid and high rows and then three rows of scratch, each
-// `eligible + 1` wide; column `eligible` is the spare slot of ineligible
-// languages. Compiled for AVX2 as well where the processor has it: the same
-// IEEE operations, so the same results, on wider registers.
-__attribute__((target_clones("avx2", "default"))) void AddTerms(const NGramIndex& index, const FoundNGram* found,
-                                                                 std::size_t count, float missing,
-                                                                 const std::uint32_t* slotOf, std::size_t eligible,
-                                                                 double* sums) {
-  // The six rows never overlap.
+// bounds. `sums` holds the low, mid and high rows and then two sets of three
+// scratch rows, each row `eligible + 1` wide (column `eligible` is the spare
+// slot of ineligible languages). The terms of n-gram f+1 are written while
+// those of n-gram f are added, so the wide loads of the sums never wait for
+// the narrow stores of the same terms. Compiled for AVX2 as well where the
+// processor has it: the same IEEE operations, so the same results.
+__attribute__((target_clones("avx2", "default"))) void AddTerms(const FoundNGram* found, std::size_t count,
+                                                                 float missing, const std::uint32_t* slotOf,
+                                                                 std::size_t eligible, double* sums) {
+  if (count == 0) return;
   const std::size_t columns = eligible + 1;
-  double* __restrict const low = sums;
-  double* __restrict const mid = sums + columns;
-  double* __restrict const high = sums + 2 * columns;
-  double* __restrict const termLow = sums + 3 * columns;
-  double* __restrict const termMid = sums + 4 * columns;
-  double* __restrict const termHigh = sums + 5 * columns;
+  double* const low = sums;
+  double* const mid = sums + columns;
+  double* const high = sums + 2 * columns;
+  double* const terms[2] = {sums + 3 * columns, sums + 6 * columns};
+  PrepareTerms(found[0], missing, slotOf, eligible, columns, terms[0]);
   for (std::size_t f = 0; f < count; ++f) {
-    const NGramIndex::Entry* back = found[f].entry;
-    const double times = found[f].count;
-    double ml = static_cast<float>(missing + back->low);
-    double mm = static_cast<float>(missing + back->mid);
-    double mh = static_cast<float>(missing + back->high);
-    if (times > 1.0) {
-      ml *= times;
-      mm *= times;
-      mh *= times;
-    }
-    for (std::size_t s = 0; s < eligible; ++s) {
-      termLow[s] = ml;
-      termMid[s] = mm;
-      termHigh[s] = mh;
-    }
-    for (const NGramIndex::Holder& own : index.Holders(*back)) {
-      const std::uint32_t s = slotOf[own.language];
-      double dl = static_cast<float>(own.low + back->low);
-      double dm = static_cast<float>(own.mid + back->mid);
-      double dh = static_cast<float>(own.high + back->high);
-      if (times > 1.0) {
-        dl *= times;
-        dm *= times;
-        dh *= times;
-      }
-      termLow[s] = dl;
-      termMid[s] = dm;
-      termHigh[s] = dh;
-    }
-    for (std::size_t s = 0; s < eligible; ++s) {
-      low[s] += termLow[s];
-      mid[s] += termMid[s];
-      high[s] += termHigh[s];
-    }
+    if (f + 1 < count) PrepareTerms(found[f + 1], missing, slotOf, eligible, columns, terms[(f + 1) & 1]);
+    const double* t = terms[f & 1];
+    AddRow(low, t, eligible);
+    AddRow(mid, t + columns, eligible);
+    AddRow(high, t + 2 * columns, eligible);
   }
 }
 
@@ -164,7 +183,7 @@ tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const
   for (std::size_t s = 0; s < eligible; ++s) slotOf_[languageOf_[s]] = static_cast<std::uint32_t>(s);
 
   const std::size_t columns = eligible + 1;
-  bounds_.assign(6 * columns, 0.0);
+  bounds_.assign(9 * columns, 0.0);
   double* const low = bounds_.data();
   double* const mid = low + columns;
   double* const high = mid + columns;
@@ -226,8 +245,10 @@ tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const
     wordCount += allIdeographic ? static_cast<std::uint32_t>(word.size()) : 1u;
 
     BuildBag(word);
-    // First every look-up of the word (independent loads that the processor
-    // overlaps), then the sums in bag order.
+    // First every look-up of the word, the slots fetched ahead and then each
+    // entry with its holders (independent loads that the processor overlaps),
+    // then the sums in bag order.
+    for (const NGramKey& key : grams_) index.PrefetchSlot(key);
     found_.clear();
     for (std::size_t g = 0; g < grams_.size();) {
       const NGramKey key = grams_[g];
@@ -235,15 +256,15 @@ tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const
       while (end < grams_.size() && grams_[end] == key) ++end;
       const double count = static_cast<double>(end - g);
       g = end;
-      const NGramIndex::Entry* back = index.Find(key);
+      const NGramIndex::Cell* back = index.Find(key);
       if (back == nullptr) continue;
       ++ngramCount;
       if (IsInformative(key)) ++informativeCount;
       found_.push_back({back, count});
-      __builtin_prefetch(index.Holders(*back).data());
+      for (std::size_t line = 0; line < kPrefetchCells; line += kCellsPerLine) __builtin_prefetch(back + line);
     }
     const bool known = !found_.empty();
-    AddTerms(index, found_.data(), found_.size(), missing, slotOf_.data(), eligible, low);
+    AddTerms(found_.data(), found_.size(), missing, slotOf_.data(), eligible, low);
     if (!known) {
       wordCount -= 1;
       continue;

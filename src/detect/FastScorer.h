@@ -28,7 +28,7 @@ namespace zerin {
 
 // An n-gram of the current word that the background knows, with its count.
 struct FoundNGram {
-  const NGramIndex::Entry* entry;
+  const NGramIndex::Cell* entry;
   double count;
 };
 

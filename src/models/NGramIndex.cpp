@@ -22,10 +22,10 @@ void NGramIndex::Clear() {
   slots_.clear();
   slots_.shrink_to_fit();
   mask_ = 0;
-  entries_.clear();
-  entries_.shrink_to_fit();
-  holders_.clear();
-  holders_.shrink_to_fit();
+  cells_.clear();
+  cells_.shrink_to_fit();
+  entryCount_ = 0;
+  holderCount_ = 0;
 }
 
 NGramIndex::Slot& NGramIndex::SlotOf(const NGramKey& key) {
@@ -44,7 +44,9 @@ void NGramIndex::Build(const std::vector<const NGramRecord*>& languages, const N
   slots_.assign(capacity, Slot{0, 0, 0});
   mask_ = capacity - 1;
 
-  entries_.reserve(records);
+  // Entries first numbered 0, 1, ...; the slots get cell positions at the end.
+  std::vector<Cell> entries;
+  entries.reserve(records);
   for (const NGramRecord* r = background; r->ngram[0] != 0; ++r) {
     NGramKey key;
     if (!KeyOf(*r, key)) continue;
@@ -52,19 +54,17 @@ void NGramIndex::Build(const std::vector<const NGramRecord*>& languages, const N
     if (slot.low == 0) {  // new key; a repeated one takes the later record's bounds
       slot.high = key.high;
       slot.low = key.low;
-      slot.entry = static_cast<std::uint32_t>(entries_.size());
-      entries_.push_back(Entry{0, 0, 0, 0, 0});
+      slot.entry = static_cast<std::uint32_t>(entries.size());
+      entries.push_back(Cell{0, 0, 0, 0});
     }
-    entries_[slot.entry].low = r->low;
-    entries_[slot.entry].mid = r->mid;
-    entries_[slot.entry].high = r->high;
+    entries[slot.entry] = Cell{0, r->low, r->mid, r->high};
   }
 
   // Every language record whose n-gram is a background key, in language then
-  // table order, grouped by entry with a stable counting sort.
+  // table order.
   struct Found {
     std::uint32_t entry;
-    Holder holder;
+    Cell holder;
   };
   std::vector<Found> found;
   std::size_t total = 0;
@@ -77,32 +77,38 @@ void NGramIndex::Build(const std::vector<const NGramRecord*>& languages, const N
       if (!KeyOf(*r, key)) continue;
       const Slot& slot = SlotOf(key);
       if (slot.low == 0) continue;
-      found.push_back({slot.entry, Holder{static_cast<std::uint32_t>(language), r->low, r->mid, r->high}});
-      ++entries_[slot.entry].holderCount;
+      found.push_back({slot.entry, Cell{static_cast<std::uint32_t>(language), r->low, r->mid, r->high}});
+      ++entries[slot.entry].value;
     }
   }
-  std::uint32_t next = 0;
-  for (Entry& entry : entries_) {
-    entry.firstHolder = next;
-    next += entry.holderCount;
-    entry.holderCount = 0;
+
+  // Lay out each entry followed by room for its holders, then fill them in.
+  std::vector<std::uint32_t> position(entries.size());
+  std::size_t next = 0;
+  for (std::size_t e = 0; e < entries.size(); ++e) {
+    position[e] = static_cast<std::uint32_t>(next);
+    next += 1 + entries[e].value;
   }
-  holders_.resize(next);
+  cells_.assign(next, Cell{0, 0, 0, 0});
+  for (std::size_t e = 0; e < entries.size(); ++e) cells_[position[e]] = Cell{0, entries[e].low, entries[e].mid, entries[e].high};
   for (const Found& f : found) {
-    Entry& entry = entries_[f.entry];
+    Cell& entry = cells_[position[f.entry]];
     // A table that repeats an n-gram: the later record replaces the earlier,
     // as in the profile map.
-    if (entry.holderCount > 0 && holders_[entry.firstHolder + entry.holderCount - 1].language == f.holder.language) {
-      holders_[entry.firstHolder + entry.holderCount - 1] = f.holder;
+    if (entry.value > 0 && (&entry)[entry.value].value == f.holder.value) {
+      (&entry)[entry.value] = f.holder;
       continue;
     }
-    holders_[entry.firstHolder + entry.holderCount++] = f.holder;
+    (&entry)[++entry.value] = f.holder;
+    ++holderCount_;
   }
+  for (Slot& slot : slots_)
+    if (slot.low != 0) slot.entry = position[slot.entry];
+  entryCount_ = entries.size();
 }
 
 std::size_t NGramIndex::MemoryBytes() const {
-  return slots_.capacity() * sizeof(Slot) + entries_.capacity() * sizeof(Entry) +
-         holders_.capacity() * sizeof(Holder);
+  return slots_.capacity() * sizeof(Slot) + cells_.capacity() * sizeof(Cell);
 }
 
 }  // namespace zerin

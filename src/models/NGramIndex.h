@@ -61,16 +61,15 @@ struct NGramKey {
 
 class NGramIndex {
  public:
-  // The bounds of one language's record for an n-gram, exactly as stored.
-  struct Holder {
-    std::uint32_t language;  // position in the profile list given to Build
+  // One 16-byte cell of the index. An n-gram's entry is one cell (its
+  // background bounds; `value` is the number of holders), directly followed by
+  // one cell per holder (a language whose profile has the n-gram: its bounds,
+  // exactly as stored; `value` is the language's position in the table list
+  // given to Build), in ascending language order. An entry and its holders are
+  // thus contiguous, and one look-up touches one run of memory.
+  struct Cell {
+    std::uint32_t value;
     float low, mid, high;
-  };
-  // One n-gram of the background map: its background bounds and its holders.
-  struct Entry {
-    float low, mid, high;
-    std::uint32_t firstHolder;
-    std::uint32_t holderCount;
   };
 
   NGramIndex() = default;
@@ -79,36 +78,37 @@ class NGramIndex {
 
   // Replaces the content: one entry for every n-gram of the `background`
   // table that fits a key (1 to NGramKey::kMaxUnits units), and a holder for
-  // every n-gram of the table languages[i] that is also a background n-gram,
-  // holders in ascending language order. Each table runs to its terminator
-  // (a record whose first unit is zero). N-grams of other lengths can never be
-  // looked up and are left out.
+  // every n-gram of the table languages[i] that is also a background n-gram.
+  // Each table runs to its terminator (a record whose first unit is zero).
+  // N-grams of other lengths can never be looked up and are left out.
   void Build(const std::vector<const NGramRecord*>& languages, const NGramRecord* background);
   void Clear();
 
-  // The entry of `key`, or null when the background map lacks it.
-  const Entry* Find(const NGramKey& key) const {
+  // The entry of `key`, or null when the background table lacks it.
+  const Cell* Find(const NGramKey& key) const {
     if (slots_.empty()) return nullptr;
     for (std::size_t i = Hash(key) & mask_;; i = (i + 1) & mask_) {
       const Slot& slot = slots_[i];
       if (slot.low == 0) return nullptr;
-      if (slot.low == key.low && slot.high == key.high) return &entries_[slot.entry];
+      if (slot.low == key.low && slot.high == key.high) return &cells_[slot.entry];
     }
   }
-  std::span<const Holder> Holders(const Entry& entry) const {
-    return {holders_.data() + entry.firstHolder, entry.holderCount};
+  // Asks the processor to fetch the slot where a look-up of `key` starts.
+  void PrefetchSlot(const NGramKey& key) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[Hash(key) & mask_]);
   }
+  static std::span<const Cell> Holders(const Cell& entry) { return {&entry + 1, entry.value}; }
 
-  std::size_t Size() const { return entries_.size(); }
-  std::size_t HolderCount() const { return holders_.size(); }
+  std::size_t Size() const { return entryCount_; }
+  std::size_t HolderCount() const { return holderCount_; }
   // Heap bytes held by the index.
   std::size_t MemoryBytes() const;
 
  private:
   struct Slot {
     std::uint64_t high;
-    std::uint32_t low;  // 0 marks an empty slot
-    std::uint32_t entry;
+    std::uint32_t low;    // 0 marks an empty slot
+    std::uint32_t entry;  // cell of the entry
   };
 
   static std::size_t Hash(const NGramKey& key) {
@@ -123,8 +123,9 @@ class NGramIndex {
 
   std::vector<Slot> slots_;
   std::size_t mask_ = 0;
-  std::vector<Entry> entries_;
-  std::vector<Holder> holders_;
+  std::vector<Cell> cells_;
+  std::size_t entryCount_ = 0;
+  std::size_t holderCount_ = 0;
 };
 
 }  // namespace zerin

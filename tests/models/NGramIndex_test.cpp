@@ -22,14 +22,14 @@ TEST(NGramIndexTest, AnswersWhatTheMapsAnswer) {
 
   std::size_t holders = 0;
   for (const auto& [ngram, back] : background) {
-    const NGramIndex::Entry* entry = index.Find(NGramKey::Pack(ngram.data(), ngram.size()));
+    const NGramIndex::Cell* entry = index.Find(NGramKey::Pack(ngram.data(), ngram.size()));
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->low, back->low);
     EXPECT_EQ(entry->mid, back->mid);
     EXPECT_EQ(entry->high, back->high);
     // The holders are exactly the languages whose profile has the n-gram, in
     // registry order, with the profile's bounds.
-    std::vector<NGramIndex::Holder> expected;
+    std::vector<NGramIndex::Cell> expected;
     const auto& entries = registry.Entries();
     for (std::size_t i = 0; i < entries.size(); ++i)
       if (const NGramRecord* own = entries[i]->profile->NGrams().Find(ngram))
@@ -37,7 +37,7 @@ TEST(NGramIndexTest, AnswersWhatTheMapsAnswer) {
     const auto actual = index.Holders(*entry);
     ASSERT_EQ(actual.size(), expected.size());
     for (std::size_t k = 0; k < expected.size(); ++k) {
-      EXPECT_EQ(actual[k].language, expected[k].language);
+      EXPECT_EQ(actual[k].value, expected[k].value);
       EXPECT_EQ(actual[k].low, expected[k].low);
       EXPECT_EQ(actual[k].mid, expected[k].mid);
       EXPECT_EQ(actual[k].high, expected[k].high);
@@ -71,14 +71,14 @@ TEST(NGramIndexTest, RepeatedRecordsKeepTheLaterOneAsTheMapsDo) {
   index.Build({language, language}, background);
   ASSERT_EQ(index.Size(), 1u);
   const char16_t ab[] = u"ab";
-  const NGramIndex::Entry* entry = index.Find(NGramKey::Pack(ab, 2));
+  const NGramIndex::Cell* entry = index.Find(NGramKey::Pack(ab, 2));
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->mid, -5);
   const auto holders = index.Holders(*entry);
   ASSERT_EQ(holders.size(), 2u);
-  EXPECT_EQ(holders[0].language, 0u);
+  EXPECT_EQ(holders[0].value, 0u);
   EXPECT_EQ(holders[0].mid, 5);
-  EXPECT_EQ(holders[1].language, 1u);
+  EXPECT_EQ(holders[1].value, 1u);
   EXPECT_EQ(holders[1].high, 6);
 }
 
