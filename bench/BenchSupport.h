@@ -95,6 +95,9 @@ inline std::size_t ResidentBytes() {
 // faster. Only ratios from one run mean anything on a shared machine.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  // Plain tables: the output goes to logs and to data/PERFORMANCE.md.
+  RatioReporter() : ConsoleReporter(OO_Tabular) {}
+
   void AddPair(std::string ours, std::string peer, std::string counter = "items_per_second") {
     pairs_.push_back({std::move(ours), std::move(peer), std::move(counter)});
   }
