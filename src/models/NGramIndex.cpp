@@ -16,7 +16,22 @@ bool KeyOf(const NGramRecord& record, NGramKey& key) {
   return true;
 }
 
+constexpr std::uint32_t kNoEntry = 0xFFFFFFFFu;
+
 }  // namespace
+
+const NGramRecord* NGramIndex::Fill(Batch& batch, const NGramRecord* r) const {
+  batch.size = 0;
+  for (; r->ngram[0] != 0 && batch.size < kBatchSize; ++r) {
+    NGramKey& key = batch.keys[batch.size];
+    if (!KeyOf(*r, key)) continue;
+    batch.records[batch.size] = r;
+    batch.hashes[batch.size] = Hash(key);
+    __builtin_prefetch(&slots_[batch.hashes[batch.size] & mask_]);
+    ++batch.size;
+  }
+  return r;
+}
 
 void NGramIndex::Clear() {
   slots_.clear();
@@ -28,8 +43,8 @@ void NGramIndex::Clear() {
   holderCount_ = 0;
 }
 
-NGramIndex::Slot& NGramIndex::SlotOf(const NGramKey& key) {
-  std::size_t i = Hash(key) & mask_;
+NGramIndex::Slot& NGramIndex::SlotOf(const NGramKey& key, std::size_t hash) {
+  std::size_t i = hash & mask_;
   while (slots_[i].low != 0 && !(slots_[i].low == key.low && slots_[i].high == key.high)) i = (i + 1) & mask_;
   return slots_[i];
 }
@@ -47,17 +62,23 @@ void NGramIndex::Build(const std::vector<const NGramRecord*>& languages, const N
   // Entries first numbered 0, 1, ...; the slots get cell positions at the end.
   std::vector<Cell> entries;
   entries.reserve(records);
-  for (const NGramRecord* r = background; r->ngram[0] != 0; ++r) {
-    NGramKey key;
-    if (!KeyOf(*r, key)) continue;
-    Slot& slot = SlotOf(key);
-    if (slot.low == 0) {  // new key; a repeated one takes the later record's bounds
-      slot.high = key.high;
-      slot.low = key.low;
-      slot.entry = static_cast<std::uint32_t>(entries.size());
-      entries.push_back(Cell{0, 0, 0, 0});
+  // The tables are walked in batches: the slots of a whole batch are fetched
+  // ahead before any is probed, so that the cache misses of a batch overlap.
+  Batch batch;
+  for (const NGramRecord* r = background; r->ngram[0] != 0;) {
+    r = Fill(batch, r);
+    for (std::size_t b = 0; b < batch.size; ++b) {
+      const NGramKey& key = batch.keys[b];
+      Slot& slot = SlotOf(key, batch.hashes[b]);
+      if (slot.low == 0) {  // new key; a repeated one takes the later record's bounds
+        slot.high = key.high;
+        slot.low = key.low;
+        slot.entry = static_cast<std::uint32_t>(entries.size());
+        entries.push_back(Cell{0, 0, 0, 0});
+      }
+      const NGramRecord& record = *batch.records[b];
+      entries[slot.entry] = Cell{0, record.low, record.mid, record.high};
     }
-    entries[slot.entry] = Cell{0, r->low, r->mid, r->high};
   }
 
   // Every language record whose n-gram is a background key, in language then
@@ -72,13 +93,20 @@ void NGramIndex::Build(const std::vector<const NGramRecord*>& languages, const N
     for (const NGramRecord* r = table; r->ngram[0] != 0; ++r) ++total;
   found.reserve(total);
   for (std::size_t language = 0; language < languages.size(); ++language) {
-    for (const NGramRecord* r = languages[language]; r->ngram[0] != 0; ++r) {
-      NGramKey key;
-      if (!KeyOf(*r, key)) continue;
-      const Slot& slot = SlotOf(key);
-      if (slot.low == 0) continue;
-      found.push_back({slot.entry, Cell{static_cast<std::uint32_t>(language), r->low, r->mid, r->high}});
-      ++entries[slot.entry].value;
+    for (const NGramRecord* r = languages[language]; r->ngram[0] != 0;) {
+      r = Fill(batch, r);
+      std::uint32_t entryOf[kBatchSize];
+      for (std::size_t b = 0; b < batch.size; ++b) {
+        const Slot& slot = SlotOf(batch.keys[b], batch.hashes[b]);
+        entryOf[b] = slot.low == 0 ? kNoEntry : slot.entry;
+        if (slot.low != 0) __builtin_prefetch(&entries[slot.entry]);
+      }
+      for (std::size_t b = 0; b < batch.size; ++b) {
+        if (entryOf[b] == kNoEntry) continue;
+        const NGramRecord& record = *batch.records[b];
+        found.push_back({entryOf[b], Cell{static_cast<std::uint32_t>(language), record.low, record.mid, record.high}});
+        ++entries[entryOf[b]].value;
+      }
     }
   }
 
@@ -91,7 +119,10 @@ void NGramIndex::Build(const std::vector<const NGramRecord*>& languages, const N
   }
   cells_.assign(next, Cell{0, 0, 0, 0});
   for (std::size_t e = 0; e < entries.size(); ++e) cells_[position[e]] = Cell{0, entries[e].low, entries[e].mid, entries[e].high};
-  for (const Found& f : found) {
+  constexpr std::size_t kAhead = 16;  // holders written while later ones are fetched
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    if (i + kAhead < found.size()) __builtin_prefetch(&cells_[position[found[i + kAhead].entry]], 1);
+    const Found& f = found[i];
     Cell& entry = cells_[position[f.entry]];
     // A table that repeats an n-gram: the later record replaces the earlier,
     // as in the profile map.

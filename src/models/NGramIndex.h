@@ -118,8 +118,21 @@ class NGramIndex {
     x ^= x >> 29;
     return static_cast<std::size_t>(x);
   }
-  // The slot of `key`: its own, or the empty slot where it belongs.
-  Slot& SlotOf(const NGramKey& key);
+  // The slot of `key` (whose hash is `hash`): its own, or the empty slot
+  // where it belongs.
+  Slot& SlotOf(const NGramKey& key, std::size_t hash);
+
+  // A run of table records with their keys and hashes, their slots fetched.
+  static constexpr std::size_t kBatchSize = 16;
+  struct Batch {
+    std::size_t size = 0;
+    const NGramRecord* records[kBatchSize];
+    NGramKey keys[kBatchSize];
+    std::size_t hashes[kBatchSize];
+  };
+  // Fills `batch` with the next records from `r` that make keys (the table
+  // ends at its terminator); returns where the next batch starts.
+  const NGramRecord* Fill(Batch& batch, const NGramRecord* r) const;
 
   std::vector<Slot> slots_;
   std::size_t mask_ = 0;
