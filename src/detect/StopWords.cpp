@@ -115,6 +115,30 @@ unsigned BuiltInListsHolding(std::u16string_view word) {
   return it == tokens.end() ? 0u : it->second;
 }
 
+// The platform's answers for the units of the Latin blocks, which make up
+// nearly all of the text that reaches the fast path: whether each is a lower-
+// or an upper-case letter, and its lower-case form. Built once, from the
+// platform functions themselves, so every answer is theirs.
+struct CaseTable {
+  static constexpr char16_t kUnits = 0x0250;  // Basic Latin to Latin Extended-B
+  static constexpr unsigned char kLower = 1, kUpper = 2;
+  unsigned char flags[kUnits];
+  char16_t lower[kUnits];
+};
+
+const CaseTable& LatinCases() {
+  static const CaseTable table = [] {
+    CaseTable t{};
+    for (char16_t c = 0; c < CaseTable::kUnits; ++c) {
+      t.flags[c] = static_cast<unsigned char>((pal::IsWLower(c) ? CaseTable::kLower : 0) |
+                                              (pal::IsWUpper(c) ? CaseTable::kUpper : 0));
+      t.lower[c] = static_cast<char16_t>(pal::WToLower(c));
+    }
+    return t;
+  }();
+  return table;
+}
+
 // The index in kBuiltInLists of the built-in list that `list` equals, or -1.
 int BuiltInListIndex(const std::u16string& list) {
   for (std::size_t i = 0; i < std::size(kBuiltInLists); ++i)
@@ -139,12 +163,14 @@ void FillDefaultStopWords(StopWordMap& map) {
 }
 
 tZerinLanguageResult DetectByStopWords(const std::u16string& text, const StopWordMap& map, std::string& language) {
+  // One unit of a non-Latin script decides the answer whatever the words are;
+  // look for it before collecting any.
+  if (std::any_of(text.begin(), text.end(), IsNonLatin)) return ResultUndetermined;
   // Every collected word is kept in one buffer as " word " (blanks included),
   // so that the search below needs no string per word.
   std::u16string buffer;
   std::vector<std::size_t> starts;  // of each " word " in buffer; one past the last at the end
   bool open = false;
-  bool nonLatin = false;
   auto append = [&](char16_t unit) {
     if (!open) {
       starts.push_back(buffer.size());
@@ -158,12 +184,17 @@ tZerinLanguageResult DetectByStopWords(const std::u16string& text, const StopWor
     buffer.push_back(u' ');
     open = false;
   };
+  const CaseTable& cases = LatinCases();
   for (char16_t c : text) {
-    if (IsNonLatin(c)) nonLatin = true;
-    if (pal::IsWLower(c)) {
+    // The same three questions as below, answered from the table for the
+    // Latin ranges.
+    const bool cached = c < CaseTable::kUnits;
+    const bool lower = cached ? (cases.flags[c] & CaseTable::kLower) != 0 : pal::IsWLower(c) != 0;
+    const bool upper = !lower && (cached ? (cases.flags[c] & CaseTable::kUpper) != 0 : pal::IsWUpper(c) != 0);
+    if (lower) {
       append(c);
-    } else if (pal::IsWUpper(c)) {
-      append(static_cast<char16_t>(pal::WToLower(c)));
+    } else if (upper) {
+      append(cached ? cases.lower[c] : static_cast<char16_t>(pal::WToLower(c)));
     } else if (c == 0x2018 || c == 0x2019) {
       append(u'\'');
     } else if (c == 0x201C || c == 0x201D) {
@@ -175,7 +206,6 @@ tZerinLanguageResult DetectByStopWords(const std::u16string& text, const StopWor
     }
   }
   collect();
-  if (nonLatin) return ResultUndetermined;
   const std::size_t wordCount = starts.size();
   starts.push_back(buffer.size());
 
