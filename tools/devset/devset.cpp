@@ -15,7 +15,9 @@
 // then pseudo-pairs likewise. Single words: held-out words sampled by
 // frequency without replacement. Words of one letter are left out of the
 // single words (a lone letter gives the scorer nothing to decide on); Serbian
-// items are Cyrillic only, as its model. Chinese and Japanese are written
+// items are Cyrillic only, as its model; Japanese items hold at least one kana
+// (Japanese in Han characters alone reads as Chinese, and the detector only
+// considers Japanese when kana are present). Chinese and Japanese are written
 // without spaces, so their pairs are two held-out words written together.
 // The output depends only on the inputs: sampling uses a fixed-seed generator.
 //
@@ -49,6 +51,8 @@ constexpr std::size_t kMinSentenceWords = 3;
 constexpr std::size_t kMinCjkSentenceUnits = 5;
 constexpr std::size_t kPseudoMinWords = 6;
 constexpr std::size_t kPseudoMaxWords = 14;
+// Pseudo-items drawn per item wanted before giving up on a script filter.
+constexpr std::size_t kMaxDrawsPerItem = 1000;
 
 [[noreturn]] void Fail(const std::string& message) {
   std::cerr << "zl_devset: " << message << "\n";
@@ -105,6 +109,7 @@ struct Language {
   std::string code;
   bool unspaced = false;
   bool cyrillicOnly = false;
+  bool needsKana = false;
 };
 
 // Whether `token` is, as a whole, one word the tokenizer accepts.
@@ -115,8 +120,13 @@ bool IsCleanWord(const std::u16string& token) {
   return NextWord(token, position).empty();
 }
 
+bool HasKana(const std::u16string& s) {
+  return std::any_of(s.begin(), s.end(), [](char16_t u) { return u >= 0x3040 && u <= 0x30FF; });
+}
+
 bool FitsScript(const Language& lang, const std::u16string& text) {
-  return !lang.cyrillicOnly || IsCyrillicOnly(text);
+  if (lang.cyrillicOnly && !IsCyrillicOnly(text)) return false;
+  return !lang.needsKana || HasKana(text);
 }
 
 std::size_t WordCount(const std::u16string& text) {
@@ -227,7 +237,7 @@ std::vector<HeldOutWord> HeldOutWords(const std::string& path, const Language& l
     const std::string field = line.substr(0, tab);
     if (!corpus::IsHeldOutWord(field)) continue;
     if (!corpus::DecodeUtf8(field, word)) Fail(path + ":" + std::to_string(i + 1) + ": invalid UTF-8");
-    if (!IsCleanWord(word) || !FitsScript(lang, word)) continue;
+    if (!IsCleanWord(word) || (lang.cyrillicOnly && !IsCyrillicOnly(word))) continue;
     const double count = std::strtod(line.c_str() + tab + 1, nullptr);
     if (count > 0) out.push_back({word, count});
   }
@@ -348,9 +358,12 @@ Composition BuildLanguage(const Language& lang, const std::string& corpusDir, co
   for (const std::u16string& t : Spread(text, items - sentences.size())) sentences.push_back(t);
   c.textSentences = sentences.size() - c.udhrSentences;
   Random sentenceRandom = RandomFor(lang.code, "sentences");
-  while (sentences.size() < items) {
+  for (std::size_t draws = 0; sentences.size() < items; ++draws) {
+    if (draws > items * kMaxDrawsPerItem) Fail(lang.code + ": too few held-out words fit the script for sentences");
     const std::size_t n = kPseudoMinWords + sentenceRandom.Below(kPseudoMaxWords - kPseudoMinWords + 1);
-    sentences.push_back(PseudoText(sampler, sentenceRandom, n, lang.unspaced));
+    std::u16string t = PseudoText(sampler, sentenceRandom, n, lang.unspaced);
+    if (!FitsScript(lang, t)) continue;
+    sentences.push_back(std::move(t));
     ++c.pseudoSentences;
   }
 
@@ -372,7 +385,11 @@ Composition BuildLanguage(const Language& lang, const std::string& corpusDir, co
   }
   c.realPairs = pairs.size();
   Random pseudoPairRandom = RandomFor(lang.code, "pseudo-pairs");
-  while (pairs.size() < items) pairs.push_back(PseudoText(sampler, pseudoPairRandom, 2, lang.unspaced));
+  for (std::size_t draws = 0; pairs.size() < items; ++draws) {
+    if (draws > items * kMaxDrawsPerItem) Fail(lang.code + ": too few held-out words fit the script for pairs");
+    std::u16string pair = PseudoText(sampler, pseudoPairRandom, 2, lang.unspaced);
+    if (FitsScript(lang, pair)) pairs.push_back(std::move(pair));
+  }
   c.pseudoPairs = pairs.size() - c.realPairs;
 
   // Single words: frequency-weighted sampling without replacement
@@ -381,7 +398,8 @@ Composition BuildLanguage(const Language& lang, const std::string& corpusDir, co
   Random wordRandom = RandomFor(lang.code, "single-words");
   for (std::size_t i = 0; i < words.size(); ++i) {
     const double key = std::log(wordRandom.Unit()) / words[i].count;
-    if (words[i].word.size() >= 2 || corpus::IsCjkUnit(words[i].word[0])) keys.emplace_back(key, i);
+    const bool informative = words[i].word.size() >= 2 || corpus::IsCjkUnit(words[i].word[0]);
+    if (informative && FitsScript(lang, words[i].word)) keys.emplace_back(key, i);
   }
   const std::size_t take = std::min(items, keys.size());
   std::partial_sort(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(take), keys.end(),
@@ -432,6 +450,7 @@ int main(int argc, char** argv) {
     lang.code = corpus::EncodeUtf8(kNGramIndex[i].code);
     lang.unspaced = corpus::IsUnspacedLanguage(lang.code);
     lang.cyrillicOnly = lang.code == "sr";
+    lang.needsKana = lang.code == "ja";
     const Composition c = BuildLanguage(lang, corpusDir, udhrDir, outDir, items);
     table << lang.code << "\t" << c.udhrSentences << "\t" << c.textSentences << "\t" << c.pseudoSentences << "\t"
           << c.realPairs << "\t" << c.pseudoPairs << "\t" << c.words << "\t" << c.heldOutTypes << "\n";

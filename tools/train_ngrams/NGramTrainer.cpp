@@ -15,6 +15,7 @@
 #include "corpus/CjkSpacing.h"
 #include "corpus/HeldOut.h"
 #include "corpus/Utf8.h"
+#include "detect/Scorer.h"
 #include "detect/Tokenizer.h"
 #include "platform/Pal.h"
 
@@ -241,22 +242,41 @@ std::vector<Table> TrainTables(const std::vector<LanguageSpec>& languages, const
   std::sort(unionKeys.begin(), unionKeys.end());
   unionKeys.erase(std::unique(unionKeys.begin(), unionKeys.end()), unionKeys.end());
 
+  for (LanguageCounts& c : counts) std::sort(c.selected.begin(), c.selected.end());
+  const double missing = static_cast<double>(MissingScore());
+
   std::unordered_map<Key, double, KeyHash> logBackground;
   Table background{"Overall", {}};
+  std::vector<double> p(counts.size());
+  std::vector<bool> listed(counts.size());
   for (const Key& key : unionKeys) {
     double mean = 0, variance = 0;
-    for (const LanguageCounts& c : counts) {
-      const double p = c.Probability(key, a);
-      mean += p;
-      variance += p * p / (c.Count(key) + 1.0);
+    for (std::size_t l = 0; l < counts.size(); ++l) {
+      p[l] = counts[l].Probability(key, a);
+      listed[l] = std::binary_search(counts[l].selected.begin(), counts[l].selected.end(), key);
+      mean += p[l];
+      variance += p[l] * p[l] / (counts[l].Count(key) + 1.0);
     }
     mean /= languageCount;
     const double sd = std::sqrt(variance) / languageCount;
-    const double lnMean = std::log(mean);
-    logBackground.emplace(key, lnMean);
-    TableRow row{ToString(key), 0, static_cast<float>(lnMean), 0};
-    row.low = std::min(row.mid, static_cast<float>(std::log(mean - std::min(sd, mean / 2))));
-    row.high = std::max(row.mid, static_cast<float>(std::log(mean + sd)));
+    double lnBackground = std::log(mean);
+    if (options.background != BackgroundModel::kMean) {
+      // What a language whose table lacks the n-gram gets, missing value plus
+      // background, is the probability of the n-gram among those languages.
+      double q = 0, lacking = 0;
+      for (std::size_t l = 0; l < counts.size(); ++l) {
+        if (listed[l]) continue;
+        if (options.background == BackgroundModel::kLackingMax) q = std::max(q, p[l]);
+        else q += p[l];
+        lacking += 1;
+      }
+      if (options.background == BackgroundModel::kLackingMean && lacking > 0) q /= lacking;
+      if (q > 0) lnBackground = std::log(q) - missing;
+    }
+    logBackground.emplace(key, lnBackground);
+    TableRow row{ToString(key), 0, static_cast<float>(lnBackground), 0};
+    row.low = std::min(row.mid, static_cast<float>(lnBackground + std::log1p(-std::min(sd, mean / 2) / mean)));
+    row.high = std::max(row.mid, static_cast<float>(lnBackground + std::log1p(sd / mean)));
     background.rows.push_back(std::move(row));
   }
   SortByMid(background);

@@ -17,11 +17,16 @@
 // (additive smoothing, N the count and V the number of distinct n-grams of
 // length n in L). A language table holds its `tableSize` most frequent
 // n-grams (count times a per-length weight); the background table holds the
-// union of all language tables, with p_B(g) the mean of p_L(g) over the
-// languages. Records: background ln p_B(g); language ln p_L(g) - ln p_B(g),
-// so that record plus background is ln p_L(g). Intervals come from the
-// standard error of the log estimate, 1/sqrt(c + 1) for a language record
-// (symmetric) and the delta-method error of the mean for the background.
+// union of all language tables. A language record is ln p_L(g) - b(g), so
+// that record plus background is ln p_L(g) for every language that lists g.
+// The scorer gives a language whose table lacks g its fixed missing value
+// plus b(g); by default b(g) is calibrated so that this sum is ln of the mean
+// p_L(g) over exactly those languages (the expected probability of g in a
+// language that does not list it), instead of ln of the mean over all
+// languages, which would penalise a close relative whose table just missed g
+// as hard as an unrelated language. Intervals come from the standard error
+// of the log estimate, 1/sqrt(c + 1) for a language record (symmetric) and
+// the delta-method error of the mean for the background.
 //
 // Deterministic: the result depends only on the corpus files and the options,
 // not on the number of threads.
@@ -37,7 +42,16 @@
 namespace zerin::trainer {
 
 inline constexpr std::size_t kMaxNGramLength = 5;
-inline constexpr std::size_t kDefaultTableSize = 2000;
+// Chosen by the table-size sweep of data/ACCURACY.md (memory budget).
+inline constexpr std::size_t kDefaultTableSize = 9000;
+
+// How the background record of an n-gram is estimated.
+enum class BackgroundModel {
+  kMean,         // ln of the mean of p_L(g) over all languages
+  kLackingMean,  // calibrated: missing value + background = ln of the mean
+                 // p_L(g) over the languages whose table lacks g
+  kLackingMax,   // likewise with the largest such p_L(g)
+};
 
 struct TrainerOptions {
   std::string corpusDir;
@@ -45,6 +59,7 @@ struct TrainerOptions {
   double smoothing = 0.5;                     // additive constant a
   // Selection weight of each n-gram length (index 0 = unigrams).
   std::array<double, kMaxNGramLength> lengthWeights = {1.0, 1.0, 1.0, 1.0, 1.0};
+  BackgroundModel background = BackgroundModel::kLackingMean;
   unsigned jobs = 8;
 };
 

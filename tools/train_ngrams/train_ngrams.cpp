@@ -3,7 +3,9 @@
 //
 // Usage: zl_train_ngrams --corpus <dir> --out <dir> [--table-size N]
 //                        [--smoothing A] [--length-weights w1,w2,w3,w4,w5]
+//                        [--background mean|lacking-mean|lacking-max]
 //                        [--jobs N] [--quiet]
+// Without model options it writes the committed tables (see NGramTrainer.h).
 //
 // All files are written to temporary names first and renamed only once every
 // table has been written, so a failed run leaves the old tables in place.
@@ -27,7 +29,9 @@ using zerin::trainer::TrainerOptions;
 [[noreturn]] void Usage(const std::string& problem) {
   std::cerr << "zl_train_ngrams: " << problem << "\n"
             << "usage: zl_train_ngrams --corpus <dir> --out <dir> [--table-size N] [--smoothing A]\n"
-            << "                       [--length-weights w1,w2,w3,w4,w5] [--jobs N] [--quiet]\n";
+            << "                       [--length-weights w1,..,w5]\n"
+            << "                       [--background mean|lacking-mean|lacking-max]\n"
+            << "                       [--jobs N] [--quiet]\n";
   std::exit(2);
 }
 
@@ -72,14 +76,22 @@ int main(int argc, char** argv) {
       modelArgs.push_back(arg + " " + v);
     } else if (arg == "--length-weights") {
       const std::string v = value();
+      auto& weights = options.lengthWeights;
       std::stringstream ss(v);
       std::string part;
       std::size_t n = 0;
       while (std::getline(ss, part, ',')) {
-        if (n == options.lengthWeights.size()) Usage("--length-weights takes 5 values");
-        options.lengthWeights[n++] = ParseNumber(arg, part, 0);
+        if (n == weights.size()) Usage(arg + " takes 5 values");
+        weights[n++] = ParseNumber(arg, part, 0);
       }
-      if (n != options.lengthWeights.size()) Usage("--length-weights takes 5 values");
+      if (n != weights.size()) Usage(arg + " takes 5 values");
+      modelArgs.push_back(arg + " " + v);
+    } else if (arg == "--background") {
+      const std::string v = value();
+      if (v == "mean") options.background = zerin::trainer::BackgroundModel::kMean;
+      else if (v == "lacking-mean") options.background = zerin::trainer::BackgroundModel::kLackingMean;
+      else if (v == "lacking-max") options.background = zerin::trainer::BackgroundModel::kLackingMax;
+      else Usage("bad value for --background: '" + v + "'");
       modelArgs.push_back(arg + " " + v);
     } else if (arg == "--jobs") {
       options.jobs = static_cast<unsigned>(ParseNumber(arg, value(), 1));
