@@ -138,19 +138,70 @@ __attribute__((target_clones("avx2", "default"))) void AddTerms(const FoundNGram
 }  // namespace
 
 void FastScorer::BuildBag(const std::u16string& word) {
-  grams_.clear();
+  bag_.clear();
   const std::size_t length = word.size();
+  if (length == 0) return;
   const std::size_t maxN = std::min<std::size_t>(length, NGramKey::kMaxUnits);
-  for (std::size_t k = 0; k < length; ++k) grams_.push_back(NGramKey::Pack(&word[k], 1));
-  if (maxN >= 2) {
-    padded_.clear();
-    padded_.push_back(u'_');
-    padded_ += word;
-    padded_.push_back(u'_');
-    for (std::size_t n = 2; n <= maxN; ++n)
-      for (std::size_t k = 0; k + n <= padded_.size(); ++k) grams_.push_back(NGramKey::Pack(&padded_[k], n));
+  if (maxN == 1) {
+    bag_.push_back({NGramKey::Pack(word.data(), 1), 1});
+    return;
   }
-  std::sort(grams_.begin(), grams_.end());
+  padded_.clear();
+  padded_.push_back(u'_');
+  padded_ += word;
+  padded_.push_back(u'_');
+  const char16_t* const p = padded_.data();
+  const std::size_t size = padded_.size();
+
+  // The bag holds every n-gram that starts at a position k of the padded word:
+  // lengths 1 (only inside the word, 1 <= k <= length) up to
+  // min(maxN, size - k). Listing, for the positions sorted by their longest
+  // n-gram, each position's n-grams by length, minus those it shares with the
+  // position before, gives every distinct n-gram once, in the order of the
+  // reference's ordered map (a prefix first). The shared ones add to counts.
+  // A word with "_" of its own would share the boundary's prefix; it takes
+  // the plain way.
+  if (std::find(word.begin(), word.end(), u'_') != word.end()) {
+    BuildBagBySorting(word, maxN);
+    return;
+  }
+  suffixes_.clear();
+  for (std::size_t k = 0; k + 1 < size; ++k)
+    suffixes_.push_back({NGramKey::Pack(p + k, std::min(maxN, size - k)), static_cast<std::uint32_t>(k)});
+  std::sort(suffixes_.begin(), suffixes_.end(),
+            [](const Suffix& a, const Suffix& b) { return a.key < b.key; });
+
+  std::uint32_t open[NGramKey::kMaxUnits + 1] = {};  // bag position of each prefix length of the last suffix
+  const Suffix* previous = nullptr;
+  for (const Suffix& suffix : suffixes_) {
+    const std::size_t longest = suffix.key.Length();
+    const std::size_t shortest = suffix.position == 0 ? 2 : 1;
+    std::size_t shared = 0;
+    if (previous != nullptr) {
+      const std::size_t limit = std::min(longest, previous->key.Length());
+      while (shared < limit && previous->key.Unit(shared) == suffix.key.Unit(shared)) ++shared;
+    }
+    for (std::size_t n = shortest; n <= shared; ++n) ++bag_[open[n]].count;
+    for (std::size_t n = std::max(shared + 1, shortest); n <= longest; ++n) {
+      open[n] = static_cast<std::uint32_t>(bag_.size());
+      bag_.push_back({NGramKey::Pack(p + suffix.position, n), 1});
+    }
+    previous = &suffix;
+  }
+}
+
+void FastScorer::BuildBagBySorting(const std::u16string& word, std::size_t maxN) {
+  keys_.clear();
+  for (std::size_t k = 0; k < word.size(); ++k) keys_.push_back(NGramKey::Pack(&word[k], 1));
+  for (std::size_t n = 2; n <= maxN; ++n)
+    for (std::size_t k = 0; k + n <= padded_.size(); ++k) keys_.push_back(NGramKey::Pack(&padded_[k], n));
+  std::sort(keys_.begin(), keys_.end());
+  for (const NGramKey& key : keys_) {
+    if (!bag_.empty() && bag_.back().key == key)
+      ++bag_.back().count;
+    else
+      bag_.push_back({key, 1});
+  }
 }
 
 tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const std::u16string& text,
@@ -248,14 +299,11 @@ tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const
     // First every look-up of the word, the slots fetched ahead and then each
     // entry with its holders (independent loads that the processor overlaps),
     // then the sums in bag order.
-    for (const NGramKey& key : grams_) index.PrefetchSlot(key);
+    for (const BagEntry& gram : bag_) index.PrefetchSlot(gram.key);
     found_.clear();
-    for (std::size_t g = 0; g < grams_.size();) {
-      const NGramKey key = grams_[g];
-      std::size_t end = g + 1;
-      while (end < grams_.size() && grams_[end] == key) ++end;
-      const double count = static_cast<double>(end - g);
-      g = end;
+    for (const BagEntry& gram : bag_) {
+      const NGramKey& key = gram.key;
+      const auto count = static_cast<double>(gram.count);
       const NGramIndex::Cell* back = index.Find(key);
       if (back == nullptr) continue;
       ++ngramCount;

@@ -45,11 +45,29 @@ class FastScorer {
                                  const std::vector<std::string>& candidates, bool scanWholeText,
                                  LanguageScores& results);
 
- private:
-  // Fills grams_ with the n-grams of `word`, sorted, one key per occurrence.
-  void BuildBag(const std::u16string& word);
+  // One distinct n-gram of a word with its number of occurrences.
+  struct BagEntry {
+    NGramKey key;
+    std::uint32_t count;
+  };
+  // The n-gram bag of `word` as ExtractNGrams makes it, as a vector in the
+  // same order (the scorer's summing order); valid until the next call.
+  const std::vector<BagEntry>& Bag(const std::u16string& word) {
+    BuildBag(word);
+    return bag_;
+  }
 
-  std::vector<NGramKey> grams_;
+ private:
+  struct Suffix {
+    NGramKey key;  // the longest n-gram starting at `position`
+    std::uint32_t position;
+  };
+  void BuildBag(const std::u16string& word);
+  void BuildBagBySorting(const std::u16string& word, std::size_t maxN);
+
+  std::vector<BagEntry> bag_;
+  std::vector<Suffix> suffixes_;
+  std::vector<NGramKey> keys_;
   std::vector<FoundNGram> found_;
   std::u16string padded_;
   std::vector<std::uint32_t> languageOf_;  // slot -> registry position

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "detect/Scorer.h"
+#include "detect/Tokenizer.h"
 #include "models/Languages.h"
 
 namespace zerin {
@@ -327,6 +328,42 @@ TEST_F(FastScorerTest, LongDocumentsDecideEarlyOrReadToTheEnd) {
     for (std::size_t i = 0; i < n; ++i) text += AnySentence(rnd, alternate && i % 2 ? other : language) + u"\n";
     for (bool whole : {false, true})
       ASSERT_TRUE(SameResults(fast_, Threshold(rnd), text, Candidates(rnd), whole)) << "round " << round;
+  }
+}
+
+TEST_F(FastScorerTest, BagMatchesTheTokenizersInOrderAndCount) {
+  // The sums are exact for the texts above whatever the order of their terms,
+  // so the bag's order is checked here directly: the same n-grams, counts and
+  // order as the tokenizer's ordered map.
+  std::vector<std::u16string> words = {u"a", u"aa", u"ab", u"aaa", u"aaaa", u"aaaaa", u"aaaaaaaaaaaa", u"abab",
+                                       u"ababababa", u"abcab", u"the", u"mississippi", u"a_b", u"_", u"__a",
+                                       u"x\xFFFFy", std::u16string(1, 0xD83D) + u"\xDE00\xD83D\xDE00"};
+  Random rnd(5);
+  const Fixture& f = LoadFixture();
+  for (int i = 0; i < 3000; ++i) {
+    std::u16string w;
+    if (i % 2 == 0) {
+      std::size_t pos = 0;
+      const std::u16string& sentence = f.sentences[rnd.Below(f.sentences.size())][0];
+      for (std::size_t k = rnd.Below(6); k > 0; --k) NextWord(sentence, pos);
+      w = NextWord(sentence, pos);
+    } else {  // few distinct units, so that n-grams repeat and share prefixes
+      const std::size_t n = 1 + rnd.Below(14);
+      for (std::size_t k = 0; k < n; ++k) w.push_back(static_cast<char16_t>(u'a' + rnd.Below(3)));
+    }
+    if (!w.empty()) words.push_back(w);
+  }
+  NGramBag expected;
+  for (const std::u16string& w : words) {
+    ExtractNGrams(w, expected);
+    const auto& actual = fast_.Bag(w);
+    ASSERT_EQ(actual.size(), expected.size()) << Describe(w);
+    std::size_t k = 0;
+    for (const auto& [gram, count] : expected) {
+      ASSERT_EQ(actual[k].key, NGramKey::Pack(gram.data(), gram.size())) << Describe(w) << " at " << k;
+      ASSERT_EQ(actual[k].count, count) << Describe(w) << " at " << k;
+      ++k;
+    }
   }
 }
 
