@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 #include "detect/Scorer.h"
@@ -58,23 +59,22 @@ bool IsInformative(const NGramKey& key) {
 constexpr std::size_t kCellsPerLine = 64 / sizeof(NGramIndex::Cell);
 constexpr std::size_t kPrefetchCells = 24;
 
+// Languages summed per vector operation, and n-grams whose terms are summed
+// per pass over the languages.
+constexpr std::size_t kLanes = 4;
+constexpr std::size_t kChunk = 8;
+
 void AppendCounters(LanguageScores& results, std::uint32_t ngramCount, std::uint32_t wordCount) {
   results.Add(u"NGramCount", static_cast<double>(ngramCount));
   results.Add(u"WordCount", static_cast<double>(wordCount));
-}
-
-// sum[i] += term[i] for i < n, each row on its own so that it vectorises.
-__attribute__((always_inline)) inline void AddRow(double* __restrict sum, const double* __restrict term,
-                                                  std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) sum[i] += term[i];
 }
 
 // Writes the terms of one found n-gram into the three rows at `terms`: per
 // bound, the single-precision sum of the language's (or the missing) value and
 // the background's, widened, times the count when above 1.
 __attribute__((always_inline)) inline void PrepareTerms(const FoundNGram& found, float missing,
-                                                        const std::uint32_t* slotOf, std::size_t eligible,
-                                                        std::size_t columns, double* __restrict terms) {
+                                                        const std::uint32_t* slotOf, std::size_t columns,
+                                                        double* __restrict terms) {
   double* __restrict const termLow = terms;
   double* __restrict const termMid = terms + columns;
   double* __restrict const termHigh = terms + 2 * columns;
@@ -88,7 +88,7 @@ __attribute__((always_inline)) inline void PrepareTerms(const FoundNGram& found,
     mm *= times;
     mh *= times;
   }
-  for (std::size_t s = 0; s < eligible; ++s) {
+  for (std::size_t s = 0; s < columns; ++s) {
     termLow[s] = ml;
     termMid[s] = mm;
     termHigh[s] = mh;
@@ -110,28 +110,36 @@ __attribute__((always_inline)) inline void PrepareTerms(const FoundNGram& found,
 }
 
 // Adds the terms of the found n-grams, in order, to every eligible language's
-// bounds. `sums` holds the low, mid and high rows and then two sets of three
-// scratch rows, each row `eligible + 1` wide (column `eligible` is the spare
-// slot of ineligible languages). The terms of n-gram f+1 are written while
-// those of n-gram f are added, so the wide loads of the sums never wait for
-// the narrow stores of the same terms. Compiled for AVX2 as well where the
-// processor has it: the same IEEE operations, so the same results.
+// bounds. `sums` holds the low, mid and high rows and then kChunk sets of three
+// scratch rows, each row `columns` wide: a multiple of kLanes that leaves room
+// for the spare slot of ineligible languages. The terms of up to kChunk
+// n-grams are written out, then each block of kLanes languages takes them in
+// order into registers and stores its sums once per chunk. Every language
+// still adds its terms one by one in bag order, with the same IEEE operations
+// on every build (the AVX2 build, chosen at load time where the processor has
+// it, just does four languages per instruction).
 __attribute__((target_clones("avx2", "default"))) void AddTerms(const FoundNGram* found, std::size_t count,
                                                                  float missing, const std::uint32_t* slotOf,
-                                                                 std::size_t eligible, double* sums) {
-  if (count == 0) return;
-  const std::size_t columns = eligible + 1;
-  double* const low = sums;
-  double* const mid = sums + columns;
-  double* const high = sums + 2 * columns;
-  double* const terms[2] = {sums + 3 * columns, sums + 6 * columns};
-  PrepareTerms(found[0], missing, slotOf, eligible, columns, terms[0]);
-  for (std::size_t f = 0; f < count; ++f) {
-    if (f + 1 < count) PrepareTerms(found[f + 1], missing, slotOf, eligible, columns, terms[(f + 1) & 1]);
-    const double* t = terms[f & 1];
-    AddRow(low, t, eligible);
-    AddRow(mid, t + columns, eligible);
-    AddRow(high, t + 2 * columns, eligible);
+                                                                 std::size_t columns, double* sums) {
+  using Lanes = double __attribute__((vector_size(kLanes * sizeof(double))));
+  double* const scratch = sums + 3 * columns;
+  for (std::size_t first = 0; first < count; first += kChunk) {
+    const std::size_t n = std::min(kChunk, count - first);
+    for (std::size_t i = 0; i < n; ++i) PrepareTerms(found[first + i], missing, slotOf, columns, scratch + i * 3 * columns);
+    for (std::size_t bound = 0; bound < 3; ++bound) {
+      double* const row = sums + bound * columns;
+      const double* const terms = scratch + bound * columns;
+      for (std::size_t s = 0; s < columns; s += kLanes) {
+        Lanes acc;
+        std::memcpy(&acc, row + s, sizeof acc);
+        for (std::size_t i = 0; i < n; ++i) {
+          Lanes term;
+          std::memcpy(&term, terms + i * 3 * columns + s, sizeof term);
+          acc += term;
+        }
+        std::memcpy(row + s, &acc, sizeof acc);
+      }
+    }
   }
 }
 
@@ -233,8 +241,9 @@ tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const
   slotOf_.assign(entries.size(), static_cast<std::uint32_t>(eligible));
   for (std::size_t s = 0; s < eligible; ++s) slotOf_[languageOf_[s]] = static_cast<std::uint32_t>(s);
 
-  const std::size_t columns = eligible + 1;
-  bounds_.assign(9 * columns, 0.0);
+  // Rows of whole blocks of lanes, with room for the spare slot.
+  const std::size_t columns = (eligible + kLanes) / kLanes * kLanes;
+  bounds_.assign((3 + 3 * kChunk) * columns, 0.0);
   double* const low = bounds_.data();
   double* const mid = low + columns;
   double* const high = mid + columns;
@@ -312,7 +321,7 @@ tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const
       for (std::size_t line = 0; line < kPrefetchCells; line += kCellsPerLine) __builtin_prefetch(back + line);
     }
     const bool known = !found_.empty();
-    AddTerms(found_.data(), found_.size(), missing, slotOf_.data(), eligible, low);
+    AddTerms(found_.data(), found_.size(), missing, slotOf_.data(), columns, low);
     if (!known) {
       wordCount -= 1;
       continue;
