@@ -156,6 +156,27 @@ std::vector<TrieNode> BuildWordGraph(std::vector<WeightedWord> words) {
   return out;
 }
 
+std::vector<TrieNode> BuildWithinBudget(std::vector<WeightedWord>& words, std::size_t budget) {
+  std::vector<TrieNode> nodes = BuildWordGraph(words);
+  if (budget == 0 || nodes.size() <= budget) return nodes;
+  std::size_t lo = 0, hi = words.size();  // a head of lo words fits, one of hi does not
+  std::vector<TrieNode> best;
+  while (hi - lo > 1) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    std::vector<TrieNode> head =
+        BuildWordGraph(std::vector<WeightedWord>(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(mid)));
+    if (head.size() <= budget) {
+      lo = mid;
+      best = std::move(head);
+    } else {
+      hi = mid;
+    }
+  }
+  if (lo == 0) throw std::length_error("word graph: budget below one word");
+  words.resize(lo);
+  return best;
+}
+
 std::vector<std::uint8_t> SerializeNodes(const std::vector<TrieNode>& nodes, std::uint8_t key) {
   std::vector<std::uint8_t> bytes(nodes.size() * kNodeBytes);
   for (std::size_t i = 0; i < nodes.size(); ++i) {

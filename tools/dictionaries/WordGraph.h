@@ -37,6 +37,13 @@ struct WeightedWord {
 // be addressable by 32-bit byte offsets.
 std::vector<TrieNode> BuildWordGraph(std::vector<WeightedWord> words);
 
+// Keeps the longest head of `words` (in the order given) whose graph has at
+// most `budget` nodes, and returns that graph; 0 means no limit. The node
+// count only grows as words are added, so the head is found by binary search.
+// Throws like BuildWordGraph, and std::length_error when not even the first
+// word fits.
+std::vector<TrieNode> BuildWithinBudget(std::vector<WeightedWord>& words, std::size_t budget);
+
 // The node array as stored: little-endian fields, reserved bytes zero, and
 // every byte exclusive-or'ed with `key` (0 leaves the bytes plain).
 std::vector<std::uint8_t> SerializeNodes(const std::vector<TrieNode>& nodes, std::uint8_t key);

@@ -56,29 +56,6 @@ std::vector<std::string> SplitCodes(const std::string& s) {
   return out;
 }
 
-// Longest head of `words` whose graph fits `budget` nodes (binary search: the
-// node count grows with the number of words kept).
-void ApplyBudget(Built& b) {
-  b.nodes = zerin::dictbuild::BuildWordGraph(b.words);
-  if (b.budget == 0 || b.nodes.size() <= b.budget) return;
-  std::size_t lo = 0, hi = b.words.size();  // head lo fits, head hi does not
-  std::vector<zerin::TrieNode> best;
-  while (hi - lo > 1) {
-    const std::size_t mid = lo + (hi - lo) / 2;
-    std::vector<WeightedWord> head(b.words.begin(), b.words.begin() + static_cast<std::ptrdiff_t>(mid));
-    std::vector<zerin::TrieNode> nodes = zerin::dictbuild::BuildWordGraph(std::move(head));
-    if (nodes.size() <= b.budget) {
-      lo = mid;
-      best = std::move(nodes);
-    } else {
-      hi = mid;
-    }
-  }
-  if (lo == 0) throw std::length_error("node budget too small for a single word");
-  b.words.resize(lo);
-  b.nodes = std::move(best);
-}
-
 bool ReadBudgets(const std::string& path, std::vector<Built>& built, std::string& error) {
   std::ifstream in(path);
   if (!in) {
@@ -176,7 +153,7 @@ int main(int argc, char** argv) {
         if (!zerin::dictbuild::ReadWordList(in, path, b.words, b.error)) continue;
         b.listed = b.words.size();
         try {
-          ApplyBudget(b);
+          b.nodes = zerin::dictbuild::BuildWithinBudget(b.words, b.budget);
         } catch (const std::exception& e) {
           b.error = path + ": " + e.what();
         }

@@ -32,6 +32,7 @@ import gzip
 import hashlib
 import json
 import math
+import multiprocessing
 import os
 import pickle
 import subprocess
@@ -108,6 +109,15 @@ EXTRA_MIN_COUNT = 20
 # FOREIGN_MAX_REL); frequent words shared by related languages stay.
 FOREIGN_RATIO = 10.0
 FOREIGN_MAX_REL = 2e-4
+# Languages with a hunspell dictionary also get the full paradigms of the
+# lemmas that the corpus attests (the dictionary's own affix expansion of
+# those stems): an expanded form ranks as EXPANSION_FACTOR times the smallest
+# lemma count of its batch (batches of lemmas in falling count, doubling in
+# size from EXPANSION_FIRST_BATCH), and at most MAX_EXPANDED_FORMS forms are
+# read per language, so agglutinative languages cannot explode.
+EXPANSION_FACTOR = 0.1
+EXPANSION_FIRST_BATCH = 1000
+MAX_EXPANDED_FORMS = 3_000_000
 # Longest word kept, in UTF-16 units (the corpus keeps at most 50 characters).
 MAX_WORD_UNITS = 64
 # Number of weight levels; weight = level / LEVELS (see quantise()).
@@ -210,22 +220,51 @@ def check_words(code, words, cache_dir):
     return accepted
 
 
-def dic_stems(engine, name):
-    """The base forms a spelling dictionary lists."""
-    if engine == "aspell":
-        res = subprocess.run(["aspell", "-l", name, "dump", "master"], capture_output=True, check=True)
-        stems = res.stdout.decode("utf-8", errors="replace").split("\n")
-        return [s.split("/")[0] for s in stems if s]
-    base = f"/usr/share/hunspell/{name}"
+def cached(cache_dir, tag, words, compute):
+    """compute(words) cached under a digest of the exact input."""
+    digest = hashlib.sha256(("\n".join(words)).encode("utf-8")).hexdigest()[:16]
+    path = os.path.join(cache_dir, f"{tag}.{digest}.pickle")
+    if os.path.exists(path):
+        with open(path, "rb") as f:
+            return pickle.load(f)
+    result = compute(words)
+    tmp = path + ".tmp"
+    with open(tmp, "wb") as f:
+        pickle.dump(result, f)
+    os.replace(tmp, path)
+    return result
+
+
+def hunspell_stems(name, words):
+    """word -> list of its stems, from hunspell's -s analysis."""
+    env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8")
+    out = {}
+    for start in range(0, len(words), 50000):
+        data = "".join(w + "\n" for w in words[start:start + 50000]).encode("utf-8")
+        res = subprocess.run(["hunspell", "-d", name, "-i", "UTF-8", "-s"], input=data,
+                             capture_output=True, env=env, check=True)
+        for line in res.stdout.decode("utf-8", errors="replace").split("\n"):
+            parts = line.split(" ")
+            if len(parts) == 2 and parts[1]:
+                out.setdefault(parts[0], []).append(parts[1])
+    return out
+
+
+def dic_encoding(name):
     enc = "iso8859-1"
-    with open(base + ".aff", "rb") as f:
+    with open(f"/usr/share/hunspell/{name}.aff", "rb") as f:
         for raw in f:
             if raw.startswith(b"SET "):
                 enc = raw[4:].strip().decode("ascii").lower()
                 break
-    enc = {"microsoft-cp1251": "cp1251", "iso-8859-1": "iso8859-1"}.get(enc, enc)
-    stems = []
-    with open(base + ".dic", "rb") as f:
+    return {"microsoft-cp1251": "cp1251", "iso-8859-1": "iso8859-1"}.get(enc, enc)
+
+
+def dic_entries(name):
+    """(stem, raw line) for every entry of a hunspell .dic file."""
+    enc = dic_encoding(name)
+    out = []
+    with open(f"/usr/share/hunspell/{name}.dic", "rb") as f:
         first = True
         for raw in f:
             line = raw.decode(enc, errors="replace").rstrip("\r\n")
@@ -236,8 +275,39 @@ def dic_stems(engine, name):
                 continue
             field = regex.split(r"[\t ]", line, maxsplit=1)[0]
             stem = regex.split(r"(?<!\\)/", field, maxsplit=1)[0].replace("\\/", "/")
-            stems.append(stem)
-    return stems
+            out.append((stem, raw.rstrip(b"\r\n")))
+    return out
+
+
+def unmunch(name, raw_lines, cache_dir, limit):
+    """Full forms of the given .dic entries, by hunspell-tools' unmunch."""
+    enc = dic_encoding(name)
+    path = os.path.join(cache_dir, f"{name}.{os.getpid()}.mini.dic")
+    with open(path, "wb") as f:
+        f.write(f"{len(raw_lines)}\n".encode("ascii"))
+        for raw in raw_lines:
+            f.write(raw + b"\n")
+    forms = []
+    proc = subprocess.Popen(["unmunch", path, f"/usr/share/hunspell/{name}.aff"],
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    for raw in proc.stdout:
+        forms.append(raw.decode(enc, errors="replace").rstrip("\r\n"))
+        if len(forms) >= limit:
+            proc.kill()
+            break
+    proc.stdout.close()
+    proc.wait()
+    os.remove(path)
+    return forms
+
+
+def dic_stems(engine, name):
+    """The base forms a spelling dictionary lists."""
+    if engine == "aspell":
+        res = subprocess.run(["aspell", "-l", name, "dump", "master"], capture_output=True, check=True)
+        stems = res.stdout.decode("utf-8", errors="replace").split("\n")
+        return [s.split("/")[0] for s in stems if s]
+    return [stem for stem, _ in dic_entries(name)]
 
 
 # --- Foreign-noise table ---------------------------------------------------
@@ -397,6 +467,42 @@ def prepare(code, corpus, cache_dir, out_dir, table):
                 e = keys.get(s.lower())
                 add(s, e["count"] if e else 0)
                 n_stems += 1
+        n_expanded = 0
+        for engine, name, _ in SPELLERS[code]:
+            if engine != "hunspell":
+                continue
+            attested_forms = sorted(w for w in words if prio.get(w, 0) > 0)
+            stems = cached(cache_dir, f"{code}.{name}.stems", attested_forms,
+                           lambda ws: hunspell_stems(name, ws))
+            lemma_count = {}
+            for w in attested_forms:
+                for st in set(stems.get(w, ())):
+                    lemma_count[st] = lemma_count.get(st, 0) + prio[w]
+            by_stem = {}
+            for stem, raw in dic_entries(name):
+                if stem in lemma_count:
+                    by_stem.setdefault(stem, []).append(raw)
+            ranked = sorted(by_stem, key=lambda st: (-lemma_count[st], st))
+            budget = MAX_EXPANDED_FORMS
+            start, size = 0, EXPANSION_FIRST_BATCH
+            while start < len(ranked) and budget > 0:
+                batch = ranked[start:start + size]
+                raws = [raw for st in batch for raw in by_stem[st]]
+                forms = cached(cache_dir, f"{code}.{name}.unmunch",
+                               [r.decode("latin-1") for r in raws],
+                               lambda _: unmunch(name, raws, cache_dir, budget))
+                budget -= len(forms)
+                rank = EXPANSION_FACTOR * min(lemma_count[st] for st in batch)
+                fresh = sorted({n for n in (normalise(f) for f in forms) if n is not None and n not in words})
+                ok = check_words(code, fresh, cache_dir)
+                for form in fresh:
+                    if form in ok:
+                        words[form] = quantise(0, max_count)
+                        prio[form] = rank
+                        n_expanded += 1
+                start += size
+                size *= 2
+        info.update(expanded_forms=n_expanded, expansion_factor=EXPANSION_FACTOR)
         info.update(corpus_forms=n_checked, extra_corpus_words=n_extra, base_forms_added=n_stems,
                     extra_min_per_million=EXTRA_MIN_PER_MILLION, extra_min_count=EXTRA_MIN_COUNT)
     else:
@@ -486,7 +592,9 @@ def main():
     log("foreign-noise table")
     table_path = foreign_table(a.corpus, a.cache)
     jobs = [(c, a.corpus, a.cache, a.out) for c in a.codes]
-    with ProcessPoolExecutor(max_workers=a.jobs, initializer=_init, initargs=(table_path,)) as ex:
+    # Loaded once here: the forked workers share the table's pages.
+    _init(table_path)
+    with ProcessPoolExecutor(max_workers=a.jobs, mp_context=multiprocessing.get_context("fork")) as ex:
         for code, n in ex.map(_run, jobs):
             log(f"{code}: {n} words")
 

@@ -6,7 +6,9 @@
 #
 # CORPUS defaults to ../shared/corpus (relative to the repository). With
 # --check the container is rebuilt into the build folder and compared byte for
-# byte with the committed file; nothing in the repository changes. Word lists
+# byte with the committed file; nothing in the repository changes. Without it
+# the container and data/DICTIONARIES.md (figures and the coverage table) are
+# replaced. Word lists
 # and spelling-checker answers are cached in $ZL_DICTIONARY_CACHE (default
 # build-dictionaries/cache); the build folder is $ZL_DICTIONARY_BUILD
 # (default build-dictionaries).
@@ -50,7 +52,14 @@ if [ "$check" = 1 ]; then
     exit 1
   fi
 else
+  "$build/cmake/tools/dictionaries/zl-dictionary-coverage" --corpus "$corpus" --container "$out" \
+    > "$build/coverage.md"
+  python3 "$repo/tools/dictionaries/write_report.py" --lists "$lists" --stats "$build/stats.tsv" \
+    --coverage "$build/coverage.md" --container "$out" \
+    --budgets "$repo/tools/dictionaries/budgets.tsv" --out "$build/DICTIONARIES.md"
   cp "$out" "$repo/data/ZerinDictionaries.pdf.tmp"
   mv "$repo/data/ZerinDictionaries.pdf.tmp" "$repo/data/ZerinDictionaries.pdf"
-  echo "regenerate.sh: wrote data/ZerinDictionaries.pdf ($(stat -c %s "$out") bytes); figures in $build/stats.tsv"
+  cp "$build/DICTIONARIES.md" "$repo/data/DICTIONARIES.md.tmp"
+  mv "$repo/data/DICTIONARIES.md.tmp" "$repo/data/DICTIONARIES.md"
+  echo "regenerate.sh: wrote data/ZerinDictionaries.pdf ($(stat -c %s "$out") bytes) and data/DICTIONARIES.md"
 fi
