@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -77,17 +78,18 @@ std::string Plus(std::size_t value) { return "+" + std::to_string(value); }
 
 volatile unsigned gSink = 0;
 
-void Walk(zerin::PdfDItem* item, int depth) {
-  if (item == nullptr || depth > 200) return;
-  item = zerin::Resolve(item);
-  if (item == nullptr) return;
+// Visits every item reachable from `item` once (a dictionary may refer to
+// itself, so a plain recursion could run exponentially long).
+void Walk(zerin::PdfDItem* item, std::set<zerin::PdfDItem*>& seen) {
+  item = item != nullptr ? zerin::Resolve(item) : nullptr;
+  if (item == nullptr || !seen.insert(item).second) return;
   if (zerin::PdfDArray* array = zerin::AsArray(item)) {
-    for (std::size_t i = 0; i < array->GetCount(); ++i) Walk(array->GetElement(i), depth + 1);
+    for (std::size_t i = 0; i < array->GetCount(); ++i) Walk(array->GetElement(i), seen);
   }
   if (zerin::PdfDDictionary* dict = zerin::AsDictionary(item)) {
     for (const auto& [key, value] : dict->Entries()) {
       gSink = gSink + static_cast<unsigned>(key.size());
-      Walk(value, depth + 1);
+      Walk(value, seen);
     }
   }
   if (zerin::PdfDStream* stream = zerin::AsStream(item)) {
@@ -149,8 +151,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (filter.empty() && entryBytes > 0) {
       Require(document.GetOffsetObjectCount() + document.GetObjectStreamMemberCount() <= entries.size() / entryBytes);
     }
-    for (const auto& [number, item] : document.GetObjectTable()) Walk(item, 0);
-    Walk(document.GetTrailer(), 0);
+    std::set<zerin::PdfDItem*> seen;
+    for (const auto& [number, item] : document.GetObjectTable()) Walk(item, seen);
+    Walk(document.GetTrailer(), seen);
     document.Close();
     Require(!document.IsOpen());
   }
