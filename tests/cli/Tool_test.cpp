@@ -13,9 +13,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
@@ -146,6 +146,57 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
+// Small matchers for outputs whose numbers depend on the n-gram tables. Each
+// consumes what it matched from the front of `s`.
+bool Take(std::string_view& s, std::string_view literal) {
+  if (s.substr(0, literal.size()) != literal) return false;
+  s.remove_prefix(literal.size());
+  return true;
+}
+
+// A score (negative) or a counter (0 or more), as FormatFloat writes them.
+bool TakeNumber(std::string_view& s, bool negative) {
+  std::size_t length = 0;
+  while (length < s.size() && std::string_view("0123456789.e+-").find(s[length]) != std::string_view::npos) ++length;
+  if (length == 0) return false;
+  const std::string text(s.substr(0, length));
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || (negative ? !(value < 0) : value < 0)) return false;
+  s.remove_prefix(length);
+  return true;
+}
+
+bool TakeCode(std::string_view& s) {
+  if (s.size() < 2 || s[0] < 'a' || s[0] > 'z' || s[1] < 'a' || s[1] > 'z') return false;
+  s.remove_prefix(2);
+  return true;
+}
+
+// "en en:-1.5 fr:-2 NGramCount:57 WordCount:12\n", any number of further codes.
+bool IsEnglishScoreLine(std::string_view s) {
+  if (!Take(s, "en en:") || !TakeNumber(s, true)) return false;
+  for (;;) {
+    std::string_view rest = s;
+    if (!Take(rest, " ") || !TakeCode(rest) || !Take(rest, ":")) break;
+    if (!TakeNumber(rest, true)) return false;
+    s = rest;
+  }
+  return Take(s, " NGramCount:") && TakeNumber(s, false) && Take(s, " WordCount:") && TakeNumber(s, false) &&
+         Take(s, "\n") && s.empty();
+}
+
+// The same list as one JSON object for standard input.
+bool IsEnglishScoreObject(std::string_view s) {
+  if (!Take(s, R"({"file":"<stdin>","language":"en","scores":[{"language":"en","score":)") || !TakeNumber(s, true) ||
+      !Take(s, "}"))
+    return false;
+  while (Take(s, R"(,{"language":")"))
+    if (!TakeCode(s) || !Take(s, R"(","score":)") || !TakeNumber(s, true) || !Take(s, "}")) return false;
+  return Take(s, R"(],"NGramCount":)") && TakeNumber(s, false) && Take(s, R"(,"WordCount":)") && TakeNumber(s, false) &&
+         Take(s, "}\n") && s.empty();
+}
+
 // The invalid line of lines.txt: "caf\xC3\xA9 " and then a cut 3-byte sequence.
 const std::string kLinesInvalid = "invalid UTF-8 at byte offset 6: truncated sequence (byte 0xE2)";
 
@@ -274,17 +325,13 @@ TEST(ToolDetectTest, JsonGivesOneObjectPerLine) {
 
   const Result all = RunTool({"detect", "--all", "--json"}, ReadFile(kEnglish));
   EXPECT_EQ(all.status, 0);
-  const std::regex shape(
-      R"(\{"file":"<stdin>","language":"en","scores":\[\{"language":"en","score":-[0-9.e+-]+\})"
-      R"((,\{"language":"[a-z]{2}","score":-[0-9.e+-]+\})*\],"NGramCount":[0-9]+,"WordCount":[0-9]+\}\n)");
-  EXPECT_TRUE(std::regex_match(all.out, shape)) << all.out;
+  EXPECT_TRUE(IsEnglishScoreObject(all.out)) << all.out;
 }
 
 TEST(ToolDetectTest, AllListsScoresAndCounters) {
   const Result result = RunTool({"detect", "--all", kEnglish});
   EXPECT_EQ(result.status, 0);
-  const std::regex shape(R"(en en:-[0-9.e+-]+( [a-z]{2}:-[0-9.e+-]+)* NGramCount:[0-9]+ WordCount:[0-9]+\n)");
-  EXPECT_TRUE(std::regex_match(result.out, shape)) << result.out;
+  EXPECT_TRUE(IsEnglishScoreLine(result.out)) << result.out;
 
   // Nothing to score: undetermined, with an empty list.
   const Result empty = RunTool({"detect", "--all", "--json"}, "\n");
