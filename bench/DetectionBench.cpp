@@ -180,6 +180,16 @@ BENCHMARK(BM_Peer_CLD2_LongDocuments);
 }  // namespace zerin::bench
 
 int main(int argc, char** argv) {
+  // First calls are measured by zl_bench_first_calls; keep them (and the
+  // fixture's conversion) out of the rates here.
+  {
+    LanguageDetector detector;
+    std::string language;
+    detector.DetectLanguage(u"warm up", false, language);
+    zerin::bench::SentenceMix();
+    zerin::bench::WordPairs();
+    zerin::bench::Documents();
+  }
   zerin::bench::RatioReporter reporter;
   reporter.AddPair("BM_DetectLanguage_Sentences", "BM_Peer_CLD2_Sentences");
   reporter.AddPair("BM_DetectLanguages_Sentences", "BM_Peer_CLD2_Sentences");

@@ -13,6 +13,13 @@ using zerin::Languages;
 
 namespace {
 
+// One scorer per thread, so that its working buffers are reused from call to
+// call; a scorer keeps nothing else between calls.
+zerin::FastScorer& ThreadScorer() {
+  thread_local zerin::FastScorer scorer;
+  return scorer;
+}
+
 std::string Narrow(const std::u16string& wide) {
   std::string narrow;
   narrow.reserve(wide.size());
@@ -72,8 +79,7 @@ tZerinLanguageResult LanguageDetector::DetectLanguage(const std::u16string& text
     Languages::Initialize();
     const std::uint32_t threshold = DetectorFrame::EffectiveThreshold(*this);
     LanguageScores scores;
-    zerin::FastScorer scorer;
-    const tZerinLanguageResult result = scorer.ScoreText(threshold, text, candidates, scanWholeText, scores);
+    const tZerinLanguageResult result = ThreadScorer().ScoreText(threshold, text, candidates, scanWholeText, scores);
     if (result == ResultSuccess) language = Narrow(ChooseEntry(scores).name);
     return result;
   });
@@ -102,8 +108,7 @@ tZerinLanguageResult LanguageDetector::DetectLanguages(const std::u16string& tex
     Languages::Initialize();
     const std::uint32_t threshold = DetectorFrame::EffectiveThreshold(*this);
     LanguageScores list;
-    zerin::FastScorer scorer;
-    const tZerinLanguageResult result = scorer.ScoreText(threshold, text, {}, scanWholeText, list);
+    const tZerinLanguageResult result = ThreadScorer().ScoreText(threshold, text, {}, scanWholeText, list);
     if (result == ResultSuccess || result == ResultUndetermined) {
       for (std::size_t i = 0; i < list.Size(); ++i) {
         languages.push_back(Narrow(list.At(i).name));

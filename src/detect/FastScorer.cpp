@@ -25,15 +25,29 @@ constexpr ScriptRange kScriptRanges[kScriptCount] = {
     {0x0370, 0x03FF}, {0x0590, 0x05FF}, {0x0600, 0x06FF},
 };
 
+// The script a language needs, by its two-unit code (the same table as the
+// reference scorer's, as one switch).
 Script RequiredScript(const std::u16string& code) {
-  static const std::pair<const char16_t*, Script> kTable[] = {
-      {u"ru", kCyrillic}, {u"uk", kCyrillic}, {u"mk", kCyrillic}, {u"bg", kCyrillic}, {u"sr", kCyrillic},
-      {u"kk", kCyrillic}, {u"zt", kHan},      {u"zh", kHan},      {u"ja", kKana},     {u"ko", kHangul},
-      {u"el", kGreek},    {u"he", kHebrew},   {u"ar", kArabic},
-  };
-  for (const auto& [c, script] : kTable)
-    if (code == c) return script;
-  return kAnyScript;
+  if (code.size() != 2) return kAnyScript;
+  switch (static_cast<std::uint32_t>(code[0]) << 16 | code[1]) {
+    case u'r' << 16 | u'u': case u'u' << 16 | u'k': case u'm' << 16 | u'k':
+    case u'b' << 16 | u'g': case u's' << 16 | u'r': case u'k' << 16 | u'k':
+      return kCyrillic;
+    case u'z' << 16 | u't': case u'z' << 16 | u'h':
+      return kHan;
+    case u'j' << 16 | u'a':
+      return kKana;
+    case u'k' << 16 | u'o':
+      return kHangul;
+    case u'e' << 16 | u'l':
+      return kGreek;
+    case u'h' << 16 | u'e':
+      return kHebrew;
+    case u'a' << 16 | u'r':
+      return kArabic;
+    default:
+      return kAnyScript;
+  }
 }
 
 bool MatchesCandidate(const std::u16string& code, const std::vector<std::string>& candidates) {
@@ -243,7 +257,9 @@ tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const
 
   // Rows of whole blocks of lanes, with room for the spare slot.
   const std::size_t columns = (eligible + kLanes) / kLanes * kLanes;
-  bounds_.assign((3 + 3 * kChunk) * columns, 0.0);
+  // The sums start at 0; the scratch rows are written before they are read.
+  bounds_.resize((3 + 3 * kChunk) * columns);
+  std::fill(bounds_.begin(), bounds_.begin() + 3 * static_cast<std::ptrdiff_t>(columns), 0.0);
   double* const low = bounds_.data();
   double* const mid = low + columns;
   double* const high = mid + columns;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -78,7 +79,8 @@ bool IsSkippedPunctuation(char16_t c) {
 }
 
 
-// The four built-in lists, in the order of the bits below.
+// The four built-in lists, in the order of the bits below (lengths fixed at
+// compile time).
 constexpr std::u16string_view kBuiltInLists[] = {kStopWords_en, kStopWords_fr, kStopWords_de, kStopWords_es};
 
 // For each blank-delimited token of the built-in lists (a maximal run of
@@ -142,7 +144,8 @@ const CaseTable& LatinCases() {
 // The index in kBuiltInLists of the built-in list that `list` equals, or -1.
 int BuiltInListIndex(const std::u16string& list) {
   for (std::size_t i = 0; i < std::size(kBuiltInLists); ++i)
-    if (list.size() == kBuiltInLists[i].size() && std::u16string_view(list) == kBuiltInLists[i])
+    if (list.size() == kBuiltInLists[i].size() &&
+        std::memcmp(list.data(), kBuiltInLists[i].data(), list.size() * sizeof(char16_t)) == 0)
       return static_cast<int>(i);
   return -1;
 }
@@ -150,10 +153,10 @@ int BuiltInListIndex(const std::u16string& list) {
 }  // namespace
 
 std::u16string_view BuiltInStopWords(std::string_view code) {
-  if (code == "en") return kStopWords_en;
-  if (code == "fr") return kStopWords_fr;
-  if (code == "de") return kStopWords_de;
-  if (code == "es") return kStopWords_es;
+  if (code == "en") return kBuiltInLists[0];
+  if (code == "fr") return kBuiltInLists[1];
+  if (code == "de") return kBuiltInLists[2];
+  if (code == "es") return kBuiltInLists[3];
   return {};
 }
 
