@@ -515,6 +515,11 @@ TEST(ToolWordsTest, AnswersFromTheDictionaries) {
   const Result hyphen = RunTool({"hyphen", "--lang", "en"}, "exam-\tple\nxqz-\twvkjt\n");
   EXPECT_EQ(hyphen.status, 0);
   EXPECT_EQ(hyphen.out, "soft\nhard\n");
+
+  const Result pair = RunTool({"hyphen", "--lang", "en", "--json", "exam-", "ple"});
+  EXPECT_EQ(pair.status, 0);
+  EXPECT_EQ(pair.out, R"({"first":"exam-","second":"ple","result":"soft"})"
+                      "\n");
 }
 
 }  // namespace
