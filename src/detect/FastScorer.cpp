@@ -132,7 +132,14 @@ __attribute__((always_inline)) inline void PrepareTerms(const FoundNGram& found,
 // still adds its terms one by one in bag order, with the same IEEE operations
 // on every build (the AVX2 build, chosen at load time where the processor has
 // it, just does four languages per instruction).
-__attribute__((target_clones("avx2", "default"))) void AddTerms(const FoundNGram* found, std::size_t count,
+// The clone chosen at load time runs before ThreadSanitizer's runtime is up,
+// which its instrumented resolver cannot survive: one plain build there.
+#if defined(__SANITIZE_THREAD__)
+#define ZL_ADD_TERMS_CLONES
+#else
+#define ZL_ADD_TERMS_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+ZL_ADD_TERMS_CLONES void AddTerms(const FoundNGram* found, std::size_t count,
                                                                  float missing, const std::uint32_t* slotOf,
                                                                  std::size_t columns, double* sums) {
   using Lanes = double __attribute__((vector_size(kLanes * sizeof(double))));
