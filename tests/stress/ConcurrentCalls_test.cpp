@@ -141,6 +141,9 @@ TEST(ConcurrencyStress, FirstCallsRaceToOneBuild) {
   }
   EXPECT_EQ(answers[0].shared, GetExportedZerinLanguageDetector());
   EXPECT_EQ(zerin::Languages::BuildCount(), 1u);
+  // The built-in container loads, once, however many threads asked first.
+  EXPECT_EQ(LanguageDetector().IsWord(u"", "en"), ResultNo);
+  EXPECT_EQ(zerin::Languages::Instance().Dictionaries().ContainerReads(), 1u);
 }
 
 // A word of letters only that no dictionary knows, distinct for every (a, b).
