@@ -5,14 +5,29 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ZerinLanguage.h"
 
 namespace {
+
+// Joins parts (GCC 12 warns falsely about "literal" + string at -O3).
+std::u16string Cat(std::initializer_list<std::u16string_view> parts) {
+  std::u16string out;
+  for (std::u16string_view part : parts) out.append(part);
+  return out;
+}
+
+std::string Cat(std::initializer_list<std::string_view> parts) {
+  std::string out;
+  for (std::string_view part : parts) out.append(part);
+  return out;
+}
 
 const std::u16string kEnglish =
     u"The village stood at the edge of a wide valley, where the river turned slowly towards the sea. "
@@ -63,7 +78,7 @@ TEST(HostileText, SurrogatesAndNonCharactersAreUnitsLikeAnyOther) {
   for (std::u16string_view unit : noise) {
     SCOPED_TRACE(testing::PrintToString(std::u16string(unit)));
     // As separate chunks they form no word: the scorer's answer is unchanged.
-    const std::u16string spaced = Replace(kEnglish, u' ', u" " + std::u16string(unit) + u" ");
+    const std::u16string spaced = Replace(kEnglish, u' ', Cat({u" ", unit, u" "}));
     const Scores s = ScoresOf(spaced, true);
     EXPECT_EQ(s.result, plain.result);
     EXPECT_EQ(s.languages, plain.languages);
@@ -162,7 +177,7 @@ TEST(HostileText, WordsOfAHundredThousandUnits) {
   // A long word among ordinary English words does not change who wins.
   std::u16string longWord;
   for (int i = 0; longWord.size() < 100000; ++i) longWord += u"thereof";
-  EXPECT_EQ(detector.DetectLanguage(kEnglish + u" " + longWord + u" " + kEnglish, true, code), ResultSuccess);
+  EXPECT_EQ(detector.DetectLanguage(Cat({kEnglish, u" ", longWord, u" ", kEnglish}), true, code), ResultSuccess);
   EXPECT_EQ(code, "en");
 
   // A long Han word counts by its length once any of its n-grams is known.
@@ -181,7 +196,7 @@ TEST(HostileText, HugeStopWordMapsAndLists) {
   for (int i = 0; i < 10000; ++i) {
     std::u16string word = u" w";
     for (int v = i, d = 0; d < 4; ++d, v /= 10) word.push_back(static_cast<char16_t>(u'a' + v % 10));
-    many["k" + std::to_string(i)] = word + u" ";
+    many[Cat({"k", std::to_string(i)})] = Cat({word, u" "});
   }
   // Entry 7321 holds " wbcdh ": digits 1,2,3,7 read from the lowest.
   EXPECT_EQ(detector.DetectLanguage(u"wbcdh wbcdh wbcdh wbcdh", many, {}, false, code), ResultSuccess);
@@ -206,7 +221,7 @@ TEST(HostileText, HugeStopWordMapsAndLists) {
 TEST(HostileText, ExtremeActivationThresholds) {
   // A threshold no text reaches means no early decision: the same as reading
   // the whole text.
-  const std::u16string text = kEnglish + u" " + kEnglish + u" " + kEnglish;
+  const std::u16string text = Cat({kEnglish, u" ", kEnglish, u" ", kEnglish});
   const Scores whole = ScoresOf(text, true);
   const Scores never = ScoresOf(text, false, std::numeric_limits<std::uint32_t>::max());
   EXPECT_EQ(never.result, whole.result);

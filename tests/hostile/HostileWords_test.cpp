@@ -5,8 +5,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ZerinLanguage.h"
@@ -18,6 +20,13 @@
 
 namespace zerin {
 namespace {
+
+// Joins parts (GCC 12 warns falsely about "literal" + string at -O3).
+std::u16string Cat(std::initializer_list<std::u16string_view> parts) {
+  std::u16string out;
+  for (std::u16string_view part : parts) out.append(part);
+  return out;
+}
 
 unsigned char* HeapCopy(const void* bytes, std::size_t size) {
   auto* buffer = static_cast<unsigned char*>(std::malloc(size == 0 ? 1 : size));
@@ -93,13 +102,13 @@ TEST_F(WordsTest, WordsOfAHundredThousandUnits) {
   // known word is not that word, and a harvested long word is stored whole
   // but not found by its 255-unit start, which is only a prefix.
   const std::u16string longWord = Letters(100000, 3);
-  EXPECT_EQ(detector_.IsWord(u"example" + longWord, "en"), ResultNo);
+  EXPECT_EQ(detector_.IsWord(Cat({u"example", longWord}), "en"), ResultNo);
   EXPECT_EQ(detector_.HarvestWords(longWord, "en", false), ResultSuccess);
-  EXPECT_EQ(detector_.HarvestWords(u"x " + longWord + u" y", "en", true), ResultSuccess);
+  EXPECT_EQ(detector_.HarvestWords(Cat({u"x ", longWord, u" y"}), "en", true), ResultSuccess);
   EXPECT_EQ(detector_.IsWord(longWord, "en"), ResultNo);
   EXPECT_EQ(detector_.IsWord(longWord.substr(0, 255), "en"), ResultNo);
   EXPECT_EQ(detector_.IsSoftHyphen(longWord + u"-", longWord, "en"), ResultNo);
-  EXPECT_EQ(detector_.IsSoftHyphen(u"exam-", u"ple" + longWord, "en"), ResultNo);
+  EXPECT_EQ(detector_.IsSoftHyphen(u"exam-", Cat({u"ple", longWord}), "en"), ResultNo);
   EXPECT_EQ(detector_.ClearHarvestedWords("en"), ResultNoDictionary);
   // A word of exactly 255 units is found once harvested.
   const std::u16string edge = Letters(255, 11);

@@ -10,10 +10,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <initializer_list>
 #include <latch>
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -22,6 +24,13 @@
 #include "models/Languages.h"
 
 namespace {
+
+// Joins parts (GCC 12 warns falsely about "literal" + string at -O3).
+std::u16string Cat(std::initializer_list<std::u16string_view> parts) {
+  std::u16string out;
+  for (std::u16string_view part : parts) out.append(part);
+  return out;
+}
 
 constexpr int kThreads = 32;
 
@@ -185,7 +194,7 @@ TEST(ConcurrencyStress, MixedTrafficKeepsAnswers) {
           case 2: {
             // Temporary words come and go as other threads clear them.
             const std::u16string word = InventedWord(u't', static_cast<unsigned>(t), round % 64);
-            const tZerinLanguageResult r = own.HarvestWords(u"some " + word + u" text", "en", true);
+            const tZerinLanguageResult r = own.HarvestWords(Cat({u"some ", word, u" text"}), "en", true);
             const tZerinLanguageResult check = own.IsWord(word, "en");
             if (r != harvestResult) failures.fetch_add(1);
             if (r == ResultSuccess ? (check != ResultYes && check != ResultNo) : check != r) failures.fetch_add(1);
