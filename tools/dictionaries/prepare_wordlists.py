@@ -28,6 +28,7 @@ the check results are cached in --cache (keyed by the exact input).
 """
 
 import argparse
+import glob
 import gzip
 import hashlib
 import json
@@ -83,7 +84,13 @@ SPELLERS = {
     "is": [("hunspell", "is_IS", "hunspell-is")],
     "sq": [("hunspell", "sq_AL", "myspell-sq")],
 }
-TOOL_PACKAGES = ["hunspell", "aspell"]
+TOOL_PACKAGES = ["hunspell", "aspell", "hunspell-tools"]
+
+# Languages without a spelling dictionary that take a plain word list from a
+# Debian package: code -> (package, tessdata language). Tesseract's Finnish
+# model carries a word list of about 530 000 forms.
+WORDLISTS = {"fi": ("tesseract-ocr-fin", "fin")}
+WORDLIST_TOOLS = ["tesseract-ocr"]
 
 # Sources whose sentences make up text/<code>.txt (besides ud, which always does).
 TEXT_SOURCES_EXTRA = {
@@ -112,11 +119,14 @@ FOREIGN_MAX_REL = 2e-4
 # Languages with a hunspell dictionary also get the full paradigms of the
 # lemmas that the corpus attests (the dictionary's own affix expansion of
 # those stems): an expanded form ranks as EXPANSION_FACTOR times the smallest
-# lemma count of its batch (batches of lemmas in falling count, doubling in
-# size from EXPANSION_FIRST_BATCH), and at most MAX_EXPANDED_FORMS forms are
-# read per language, so agglutinative languages cannot explode.
-EXPANSION_FACTOR = 0.1
-EXPANSION_FIRST_BATCH = 1000
+# lemma count of its batch (batches of EXPANSION_BATCH lemmas in falling
+# count), and at most MAX_EXPANDED_FORMS forms are read per language, so
+# agglutinative languages cannot explode.
+EXPANSION_FACTOR = 0.02
+EXPANSION_BATCH = 500
+# Basque's checker takes minutes per hundred thousand words, and the corpus has
+# no Basque running text to measure a gain: its list is not expanded.
+EXPANSION_SKIP = {"eu"}
 MAX_EXPANDED_FORMS = 3_000_000
 # Longest word kept, in UTF-16 units (the corpus keeps at most 50 characters).
 MAX_WORD_UNITS = 64
@@ -301,6 +311,144 @@ def unmunch(name, raw_lines, cache_dir, limit):
     return forms
 
 
+class AffixExpander:
+    """Full forms of hunspell .dic entries, for the dictionaries whose flags
+    unmunch cannot read (FLAG long, num or UTF-8, flag aliases): every suffix
+    and prefix whose condition holds, one further suffix from the
+    continuation flags of the first, and prefix with suffix where both allow
+    the cross product. It may produce forms hunspell would reject (a stem that
+    needs an affix, a form only allowed in compounds); every form is checked
+    with hunspell afterwards, so only accepted forms are kept."""
+
+    def __init__(self, name):
+        self.enc = dic_encoding(name)
+        self.flag_type = "short"
+        self.aliases = []
+        self.affixes = {}  # flag -> (kind, cross, [(strip, add, contflags, cond regex)])
+        with open(f"/usr/share/hunspell/{name}.aff", "rb") as f:
+            lines = [raw.decode(self.enc, errors="replace").rstrip("\r\n") for raw in f]
+        for line in lines:
+            parts = line.split()
+            if not parts:
+                continue
+            if parts[0] == "FLAG" and len(parts) > 1:
+                self.flag_type = parts[1]
+            elif parts[0] == "AF" and len(parts) > 1 and not parts[1].isdigit():
+                self.aliases.append(self.split_flags(parts[1]))
+        for line in lines:
+            parts = line.split()
+            if len(parts) < 4 or parts[0] not in ("PFX", "SFX"):
+                continue
+            kind, flag = parts[0], parts[1]
+            if flag not in self.affixes:
+                self.affixes[flag] = (kind, parts[2] == "Y", [])
+                continue
+            if len(parts) < 5:
+                continue
+            strip = "" if parts[2] == "0" else parts[2]
+            add, _, cont = parts[3].partition("/")
+            add = "" if add == "0" else add
+            cond = parts[4] if parts[4] != "." else ""
+            try:
+                rx = regex.compile(("^" + cond) if kind == "PFX" else (cond + "$")) if cond else None
+            except regex.error:
+                continue
+            self.affixes[flag][2].append((strip, add, self.flags_of(cont), rx))
+
+    def split_flags(self, text):
+        if self.flag_type == "long":
+            return [text[i:i + 2] for i in range(0, len(text), 2)]
+        if self.flag_type == "num":
+            return [f for f in text.split(",") if f]
+        return list(text)
+
+    def flags_of(self, text):
+        if not text:
+            return []
+        if self.aliases and text.isdigit():
+            i = int(text)
+            return self.aliases[i - 1] if 0 < i <= len(self.aliases) else []
+        return self.split_flags(text)
+
+    def apply(self, word, flags, kind):
+        out = []
+        for flag in flags:
+            entry = self.affixes.get(flag)
+            if entry is None or entry[0] != kind:
+                continue
+            for strip, add, cont, rx in entry[2]:
+                if rx is not None and not rx.search(word):
+                    continue
+                if kind == "SFX":
+                    if strip and not word.endswith(strip):
+                        continue
+                    out.append((word[:len(word) - len(strip)] + add, cont, entry[1]))
+                else:
+                    if strip and not word.startswith(strip):
+                        continue
+                    out.append((add + word[len(strip):], cont, entry[1]))
+        return out
+
+    def expand(self, raw_lines, limit):
+        forms = []
+        for raw in raw_lines:
+            line = raw.decode(self.enc, errors="replace")
+            field = regex.split(r"[\t ]", line, maxsplit=1)[0]
+            stem, _, flag_text = field.partition("/")
+            flags = self.flags_of(flag_text)
+            forms.append(stem)
+            for form, cont, cross in self.apply(stem, flags, "SFX"):
+                forms.append(form)
+                forms.extend(f for f, _, _ in self.apply(form, cont, "SFX"))
+                if cross:
+                    forms.extend(f for f, _, c in self.apply(form, flags, "PFX") if c)
+            forms.extend(f for f, _, _ in self.apply(stem, flags, "PFX"))
+            if len(forms) >= limit:
+                return forms[:limit]
+        return forms
+
+
+def dic_flag_type(name):
+    with open(f"/usr/share/hunspell/{name}.aff", "rb") as f:
+        for raw in f:
+            if raw.startswith(b"FLAG "):
+                return raw[5:].strip().decode("ascii", errors="replace")
+            if raw.startswith(b"AF "):
+                return "alias"
+    return "short"
+
+
+def tesseract_words(lang, cache_dir):
+    """The word list of a Tesseract model (combine_tessdata + dawg2wordlist).
+    All-capital entries are taken in lower case; other entries as written."""
+    cache = os.path.join(cache_dir, f"tesseract.{lang}.words")
+    if not os.path.exists(cache):
+        model = sorted(glob.glob(f"/usr/share/tesseract-ocr/*/tessdata/{lang}.traineddata"))
+        if not model:
+            raise RuntimeError(f"no Tesseract model {lang}.traineddata installed")
+        work = os.path.join(cache_dir, f"tesseract.{lang}.{os.getpid()}")
+        os.makedirs(work, exist_ok=True)
+        prefix = os.path.join(work, lang + ".")
+        subprocess.run(["combine_tessdata", "-u", model[-1], prefix], check=True, capture_output=True)
+        out = cache + ".tmp"
+        subprocess.run(["dawg2wordlist", prefix + "lstm-unicharset", prefix + "lstm-word-dawg", out],
+                       check=True, capture_output=True)
+        os.replace(out, cache)
+        for f in os.listdir(work):
+            os.remove(os.path.join(work, f))
+        os.rmdir(work)
+    words = set()
+    with open(cache, encoding="utf-8") as f:
+        for line in f:
+            w = line.strip()
+            if len(w) > 1 and w.isupper():
+                w = w.lower()
+            n = normalise(w)
+            if n is not None:
+                words.add(n)
+    return sorted(words)
+
+
 def dic_stems(engine, name):
     """The base forms a spelling dictionary lists."""
     if engine == "aspell":
@@ -370,7 +518,7 @@ def quantise(count, max_count):
     return 1 + sum(1 for step in LEVEL_STEPS if r >= step)
 
 
-def prepare(code, corpus, cache_dir, out_dir, table):
+def prepare(code, corpus, cache_dir, out_dir, table, expansion_factor=EXPANSION_FACTOR):
     merged = read_tsv(os.path.join(corpus, "words", f"{code}.tsv"))
     text_sources = {"ud"} | TEXT_SOURCES_EXTRA.get(code, set())
     trusted_sources = []
@@ -469,7 +617,7 @@ def prepare(code, corpus, cache_dir, out_dir, table):
                 n_stems += 1
         n_expanded = 0
         for engine, name, _ in SPELLERS[code]:
-            if engine != "hunspell":
+            if engine != "hunspell" or code in EXPANSION_SKIP:
                 continue
             attested_forms = sorted(w for w in words if prio.get(w, 0) > 0)
             stems = cached(cache_dir, f"{code}.{name}.stems", attested_forms,
@@ -483,26 +631,34 @@ def prepare(code, corpus, cache_dir, out_dir, table):
                 if stem in lemma_count:
                     by_stem.setdefault(stem, []).append(raw)
             ranked = sorted(by_stem, key=lambda st: (-lemma_count[st], st))
+            if dic_flag_type(name) == "short":
+                expander_tag = "unmunch"
+                expand = lambda raws, limit: unmunch(name, raws, cache_dir, limit)  # noqa: E731
+            else:
+                expander_tag = "expand"
+                expand = AffixExpander(name).expand
             budget = MAX_EXPANDED_FORMS
-            start, size = 0, EXPANSION_FIRST_BATCH
-            while start < len(ranked) and budget > 0:
-                batch = ranked[start:start + size]
+            batches = []  # (rank, forms) per batch of lemmas
+            for start in range(0, len(ranked), EXPANSION_BATCH):
+                if budget <= 0:
+                    break
+                batch = ranked[start:start + EXPANSION_BATCH]
                 raws = [raw for st in batch for raw in by_stem[st]]
-                forms = cached(cache_dir, f"{code}.{name}.unmunch",
+                forms = cached(cache_dir, f"{code}.{name}.{expander_tag}",
                                [r.decode("latin-1") for r in raws],
-                               lambda _: unmunch(name, raws, cache_dir, budget))
+                               lambda _: expand(raws, budget))
                 budget -= len(forms)
-                rank = EXPANSION_FACTOR * min(lemma_count[st] for st in batch)
-                fresh = sorted({n for n in (normalise(f) for f in forms) if n is not None and n not in words})
-                ok = check_words(code, fresh, cache_dir)
-                for form in fresh:
-                    if form in ok:
+                rank = expansion_factor * min(lemma_count[st] for st in batch)
+                batches.append((rank, [n for n in map(normalise, forms) if n is not None]))
+            fresh = sorted({f for _, forms in batches for f in forms if f not in words})
+            ok = check_words(code, fresh, cache_dir)
+            for rank, forms in batches:
+                for form in forms:
+                    if form in ok and form not in words:
                         words[form] = quantise(0, max_count)
                         prio[form] = rank
                         n_expanded += 1
-                start += size
-                size *= 2
-        info.update(expanded_forms=n_expanded, expansion_factor=EXPANSION_FACTOR)
+        info.update(expanded_forms=n_expanded, expansion_factor=expansion_factor)
         info.update(corpus_forms=n_checked, extra_corpus_words=n_extra, base_forms_added=n_stems,
                     extra_min_per_million=EXTRA_MIN_PER_MILLION, extra_min_count=EXTRA_MIN_COUNT)
     else:
@@ -515,6 +671,16 @@ def prepare(code, corpus, cache_dir, out_dir, table):
             add(k if lower * 10 >= e["att"] else forms_by_frequency(e)[0], e["count"])
             n_corpus += 1
         info.update(corpus_words=n_corpus, corpus_min=threshold)
+        if code in WORDLISTS:
+            package, lang = WORDLISTS[code]
+            n_list = 0
+            for w in tesseract_words(lang, cache_dir):
+                if w in words or w.lower() in words:
+                    continue
+                e = keys.get(w.lower())
+                add(w, e["count"] if e else 0)
+                n_list += 1
+            info.update(wordlist_package=package, wordlist_words_added=n_list)
         lex = os.path.join(corpus, "lexicon", f"{code}.txt")
         if os.path.exists(lex):
             n_lex = 0
@@ -558,12 +724,13 @@ def _init(table_path):
 
 
 def _run(args):
-    code, corpus, cache_dir, out_dir = args
-    return prepare(code, corpus, cache_dir, out_dir, _TABLE)
+    code, corpus, cache_dir, out_dir, factor = args
+    return prepare(code, corpus, cache_dir, out_dir, _TABLE, factor)
 
 
 def ensure_packages():
-    pkgs = TOOL_PACKAGES + sorted({p for specs in SPELLERS.values() for _, _, p in specs})
+    pkgs = (TOOL_PACKAGES + WORDLIST_TOOLS + sorted({p for specs in SPELLERS.values() for _, _, p in specs})
+            + sorted(p for p, _ in WORDLISTS.values()))
     missing = [p for p in pkgs
                if subprocess.run(["dpkg", "-s", p], capture_output=True).returncode != 0]
     if missing:
@@ -580,6 +747,7 @@ def main():
     ap.add_argument("--out", required=True)
     ap.add_argument("--codes", nargs="*", default=CODES)
     ap.add_argument("--jobs", type=int, default=8)
+    ap.add_argument("--expansion-factor", type=float, default=EXPANSION_FACTOR)
     a = ap.parse_args()
     for c in a.codes:
         if c not in CODES:
@@ -591,7 +759,7 @@ def main():
     ensure_packages()
     log("foreign-noise table")
     table_path = foreign_table(a.corpus, a.cache)
-    jobs = [(c, a.corpus, a.cache, a.out) for c in a.codes]
+    jobs = [(c, a.corpus, a.cache, a.out, a.expansion_factor) for c in a.codes]
     # Loaded once here: the forked workers share the table's pages.
     _init(table_path)
     with ProcessPoolExecutor(max_workers=a.jobs, mp_context=multiprocessing.get_context("fork")) as ex:

@@ -54,6 +54,7 @@ PACKAGE_LICENCES = {
     "hunspell-id": "LGPL-3",
     "hunspell-is": "CC-BY-SA-3.0",
     "myspell-sq": "GPL-2+",
+    "tesseract-ocr-fin": "Apache-2.0",
 }
 
 # Licences of the corpus sources, as the corpus's SOURCES.md states them.
@@ -136,8 +137,14 @@ def main():
              "case, then capitalised, then as the corpus writes it), so proper nouns "
              "stay capitalised and common words stay lower case; then the full "
              "paradigms of the lemmas those words belong to (hunspell's stem "
-             "analysis, then `unmunch` of those dictionary entries, each form "
-             "checked again; aspell's Welsh list is already a list of full forms); "
+             "analysis, then the affix expansion of those dictionary entries: "
+             "hunspell-tools' `unmunch` for dictionaries with one-character flags, "
+             "the tool's own expander (suffixes, one continuation suffix, prefixes "
+             "and their cross product) for long, numeric, UTF-8 or aliased flags, "
+             "which unmunch misreads; every form is checked again; Basque is not "
+             "expanded, as its checker is very slow and the corpus has no Basque "
+             "text to measure a gain; aspell's Welsh list is already a list of "
+             "full forms); "
              "then the dictionary's own base forms that stand alone as words. Asking "
              "the checker about the corpus's words gives the same set as expanding "
              "every affix and intersecting with the corpus, also for compounds that "
@@ -150,7 +157,10 @@ def main():
     L.append("- Languages without one (mi xh mk fi zu mt ms): the attested corpus "
              "words whose attested count reaches the threshold in the table, "
              "without foreign noise; for mi also the corpus's Māori spelling list "
-             "(`lexicon/mi.txt`). Lower case unless the corpus writes the word "
+             "(`lexicon/mi.txt`) and for fi the word list of Debian's Tesseract "
+             "Finnish model (tesseract-ocr-fin, read with `combine_tessdata` and "
+             "`dawg2wordlist`; entries in capitals are taken in lower case), both "
+             "after the corpus words. Lower case unless the corpus writes the word "
              "capitalised in more than nine tenths of its occurrences.")
     L.append(f"- Foreign noise: a word whose relative frequency in another "
              f"language's list is more than {prep.FOREIGN_RATIO:g} times its own, "
@@ -209,6 +219,9 @@ def main():
         srcs.append("corpus: " + ", ".join(corpus_srcs))
         for s in corpus_srcs:
             lics.append(f"{s}: {SOURCE_LICENCES.get(s, '?')}")
+        if "wordlist_package" in info:
+            srcs.append(f"{info['wordlist_package']} (word list of the model)")
+            lics.append(f"{info['wordlist_package']}: {PACKAGE_LICENCES.get(info['wordlist_package'], '?')}")
         if "lexicon_words_added" in info:
             srcs.append("corpus lexicon/mi.txt")
             lics.append("lexicon: " + SOURCE_LICENCES["lexicon"])
@@ -220,13 +233,14 @@ def main():
     L.append("")
     L.append("Per-list composition (from the `.info.json` of each list): ")
     L.append("")
-    L.append("| code | corpus forms accepted | expanded forms | base forms | other corpus words | spelling-list words |")
+    L.append("| code | corpus forms accepted | expanded forms | base forms | other corpus words | word-list words |")
     L.append("|---|---:|---:|---:|---:|---:|")
     for code in prep.CODES:
         i = infos[code]
         L.append(f"| {code} | {i.get('corpus_forms', i.get('corpus_words', 0)):,} | "
                  f"{i.get('expanded_forms', 0):,} | {i.get('base_forms_added', 0):,} | "
-                 f"{i.get('extra_corpus_words', 0):,} | {i.get('lexicon_words_added', 0):,} |")
+                 f"{i.get('extra_corpus_words', 0):,} | "
+                 f"{i.get('lexicon_words_added', 0) + i.get('wordlist_words_added', 0):,} |")
     L.append("")
     L.append("## Coverage of held-out text")
     L.append("")
