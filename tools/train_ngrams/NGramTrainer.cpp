@@ -182,7 +182,11 @@ LanguageCounts CountLanguage(const LanguageSpec& spec, const TrainerOptions& opt
   std::vector<std::pair<double, std::size_t>> order;
   order.reserve(out.grams.size());
   for (std::size_t i = 0; i < out.grams.size(); ++i) {
-    const double w = options.lengthWeights[LengthOf(out.grams[i].first) - 1];
+    const Key& key = out.grams[i].first;
+    const std::size_t n = LengthOf(key);
+    double w = options.lengthWeights[n - 1];
+    const bool boundaryBigram = n == 2 && (key[0] == u'_' || key[1] == u'_');
+    if (spec.reduceBoundaryBigrams && boundaryBigram) w *= options.boundaryBigramWeight;
     if (w > 0) order.emplace_back(out.grams[i].second * w, i);
   }
   const std::size_t keep = std::min(options.tableSize, order.size());
@@ -190,6 +194,17 @@ LanguageCounts CountLanguage(const LanguageSpec& spec, const TrainerOptions& opt
                     [](const auto& x, const auto& y) { return x.first != y.first ? x.first > y.first : x.second < y.second; });
   for (std::size_t i = 0; i < keep; ++i) out.selected.push_back(out.grams[order[i].second].first);
   return out;
+}
+
+// The language each member of a close pair is most confused with.
+std::string PartnerOf(const std::string& code) {
+  static const std::pair<const char*, const char*> kPairs[] = {
+      {"hr", "bs"}, {"bs", "hr"}, {"ms", "id"}, {"id", "ms"}, {"no", "da"},
+      {"da", "no"}, {"xh", "zu"}, {"zu", "xh"}, {"cs", "sk"}, {"sk", "cs"},
+  };
+  for (const auto& [a, b] : kPairs)
+    if (code == a) return b;
+  return "";
 }
 
 void SortByMid(Table& table) {
@@ -203,7 +218,10 @@ void SortByMid(Table& table) {
 LanguageSpec SpecFor(const std::string& code) {
   LanguageSpec spec;
   spec.code = code;
-  if (code == "ja") spec.maxLength = 4;
+  if (code == "ja") {
+    spec.maxLength = 4;
+    spec.reduceBoundaryBigrams = true;
+  }
   if (code == "zh" || code == "zt") spec.maxLength = 3;
   // The Serbian corpus mixes both scripts; the scorer only admits sr for
   // Cyrillic text, so its table is trained on Cyrillic words alone.
@@ -235,6 +253,41 @@ std::vector<Table> TrainTables(const std::vector<LanguageSpec>& languages, const
 
   const double a = options.smoothing;
   const double languageCount = static_cast<double>(languages.size());
+
+  // Close pairs: part of each member's table goes to the n-grams that mark it
+  // against its partner (frequent in it, much rarer in the partner), in
+  // place of its least frequent ones.
+  if (options.pairQuota > 0) {
+    std::vector<std::vector<Key>> replaced(counts.size());
+    for (std::size_t i = 0; i < languages.size(); ++i) {
+      const std::string partner = PartnerOf(languages[i].code);
+      std::size_t j = 0;
+      while (j < languages.size() && languages[j].code != partner) ++j;
+      if (partner.empty() || j == languages.size()) continue;
+      const LanguageCounts& own = counts[i];
+      const LanguageCounts& other = counts[j];
+      const std::size_t quota = std::min(own.selected.size(),
+                                         static_cast<std::size_t>(options.pairQuota * static_cast<double>(own.selected.size())));
+      std::vector<Key> kept(own.selected.begin(), own.selected.end() - static_cast<std::ptrdiff_t>(quota));
+      std::vector<Key> keptSorted = kept;
+      std::sort(keptSorted.begin(), keptSorted.end());
+      std::vector<std::pair<double, std::size_t>> markers;
+      for (std::size_t k = 0; k < own.grams.size(); ++k) {
+        const Key& key = own.grams[k].first;
+        if (options.lengthWeights[LengthOf(key) - 1] <= 0) continue;
+        if (std::binary_search(keptSorted.begin(), keptSorted.end(), key)) continue;
+        const double ratio = std::log(own.Probability(key, a) / other.Probability(key, a));
+        if (ratio > 1.0) markers.emplace_back(own.grams[k].second * ratio, k);
+      }
+      const std::size_t take = std::min(quota, markers.size());
+      std::partial_sort(markers.begin(), markers.begin() + static_cast<std::ptrdiff_t>(take), markers.end(),
+                        [](const auto& x, const auto& y) { return x.first != y.first ? x.first > y.first : x.second < y.second; });
+      for (std::size_t k = 0; k < take; ++k) kept.push_back(own.grams[markers[k].second].first);
+      replaced[i] = std::move(kept);
+    }
+    for (std::size_t i = 0; i < counts.size(); ++i)
+      if (!replaced[i].empty()) counts[i].selected = std::move(replaced[i]);
+  }
 
   // Background: every n-gram of some language table.
   std::vector<Key> unionKeys;

@@ -16,8 +16,12 @@
 //   p_L(g) = (c_L(g) + a) / (N_L,n + a V_L,n)
 // (additive smoothing, N the count and V the number of distinct n-grams of
 // length n in L). A language table holds its `tableSize` most frequent
-// n-grams (count times a per-length weight); the background table holds the
-// union of all language tables. A language record is ln p_L(g) - b(g), so
+// n-grams (count times a per-length weight; Japanese leaves out its boundary
+// bigrams, see boundaryBigramWeight); for the members of the close
+// pairs hr/bs, ms/id, no/da, xh/zu and cs/sk a share of the table instead
+// holds the n-grams that mark the language against its partner (ranked by
+// count times ln(p_L / p_partner), ratio above e). The background table holds
+// the union of all language tables. A language record is ln p_L(g) - b(g), so
 // that record plus background is ln p_L(g) for every language that lists g.
 // The scorer gives a language whose table lacks g its fixed missing value
 // plus b(g); by default b(g) is calibrated so that this sum is ln of the mean
@@ -42,8 +46,9 @@
 namespace zerin::trainer {
 
 inline constexpr std::size_t kMaxNGramLength = 5;
-// Chosen by the table-size sweep of data/ACCURACY.md (memory budget).
-inline constexpr std::size_t kDefaultTableSize = 9000;
+// Chosen by the table-size sweep of data/ACCURACY.md: the largest size whose
+// Languages::Initialize stays within its 60 ms budget.
+inline constexpr std::size_t kDefaultTableSize = 3000;
 
 // How the background record of an n-gram is estimated.
 enum class BackgroundModel {
@@ -57,8 +62,19 @@ struct TrainerOptions {
   std::string corpusDir;
   std::size_t tableSize = kDefaultTableSize;  // records per language table, at most
   double smoothing = 0.5;                     // additive constant a
-  // Selection weight of each n-gram length (index 0 = unigrams).
-  std::array<double, kMaxNGramLength> lengthWeights = {1.0, 1.0, 1.0, 1.0, 1.0};
+  // Selection weight of each n-gram length (index 0 = unigrams). Five-grams
+  // count half: they are the most word-specific and carry over least to
+  // words not seen in training.
+  std::array<double, kMaxNGramLength> lengthWeights = {1.0, 1.0, 1.0, 1.0, 0.5};
+  // Selection weight of boundary bigrams for the languages that ask for it.
+  // Japanese: a kana word's known n-grams would otherwise be mostly kana
+  // unigrams and boundary bigrams, and the text fails the scorer's quality
+  // test (undetermined); leaving the boundary bigrams out of the table keeps
+  // them out of its count. Kana unigrams stay: they tell Japanese from Chinese.
+  double boundaryBigramWeight = 0.0;
+  // Share of a close-pair member's table given to the n-grams that mark it
+  // against its partner (0: none).
+  double pairQuota = 0.1;
   BackgroundModel background = BackgroundModel::kLackingMean;
   unsigned jobs = 8;
 };
@@ -68,6 +84,9 @@ struct LanguageSpec {
   std::string code;
   std::size_t maxLength = kMaxNGramLength;
   bool cyrillicOnly = false;  // keep only words holding a Cyrillic letter
+  // Select the boundary bigrams ("_x", "x_"), which the scorer's quality test
+  // counts as uninformative, with TrainerOptions::boundaryBigramWeight.
+  bool reduceBoundaryBigrams = false;
 };
 
 // The settings every built-in language gets (lengths, script filter).

@@ -3,7 +3,8 @@
 //
 // Usage: zl_train_ngrams --corpus <dir> --out <dir> [--table-size N]
 //                        [--smoothing A] [--length-weights w1,w2,w3,w4,w5]
-//                        [--background mean|lacking-mean|lacking-max]
+//                        [--background mean|lacking-mean|lacking-max] [--pair-quota S]
+//                        [--boundary-bigram-weight W]
 //                        [--jobs N] [--quiet]
 // Without model options it writes the committed tables (see NGramTrainer.h).
 //
@@ -30,7 +31,8 @@ using zerin::trainer::TrainerOptions;
   std::cerr << "zl_train_ngrams: " << problem << "\n"
             << "usage: zl_train_ngrams --corpus <dir> --out <dir> [--table-size N] [--smoothing A]\n"
             << "                       [--length-weights w1,..,w5]\n"
-            << "                       [--background mean|lacking-mean|lacking-max]\n"
+            << "                       [--background mean|lacking-mean|lacking-max] [--pair-quota S]\n"
+            << "                       [--boundary-bigram-weight W]\n"
             << "                       [--jobs N] [--quiet]\n";
   std::exit(2);
 }
@@ -92,6 +94,15 @@ int main(int argc, char** argv) {
       else if (v == "lacking-mean") options.background = zerin::trainer::BackgroundModel::kLackingMean;
       else if (v == "lacking-max") options.background = zerin::trainer::BackgroundModel::kLackingMax;
       else Usage("bad value for --background: '" + v + "'");
+      modelArgs.push_back(arg + " " + v);
+    } else if (arg == "--pair-quota") {
+      const std::string v = value();
+      options.pairQuota = ParseNumber(arg, v, 0);
+      if (options.pairQuota > 1) Usage("--pair-quota takes a share from 0 to 1");
+      modelArgs.push_back(arg + " " + v);
+    } else if (arg == "--boundary-bigram-weight") {
+      const std::string v = value();
+      options.boundaryBigramWeight = ParseNumber(arg, v, 0);
       modelArgs.push_back(arg + " " + v);
     } else if (arg == "--jobs") {
       options.jobs = static_cast<unsigned>(ParseNumber(arg, value(), 1));
