@@ -131,6 +131,9 @@ TEST_F(DictionaryRegistryTest, AFailedLoadKeepsNothingAndTheNextCallLoadsAgain) 
     EXPECT_EQ(detector.IsWord(u"example", "en"), ResultYes);
     EXPECT_EQ(detector.ErrorMessage(), u"File not found ");  // only a detection clears it
     EXPECT_EQ(Registry().ContainerReads(), reads + 3);
+    std::string language;
+    EXPECT_EQ(detector.DetectLanguage(u"because", false, language), ResultSuccess);
+    EXPECT_EQ(detector.ErrorMessage(), u"");
   }
 }
 
