@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
       Job job{c, code, ReadItems(devset + "/" + kCategories[c] + "/" + code + ".txt"), {}, {}};
       work.push_back(std::move(job));
     }
-  // Longest files first, so the threads finish together.
+  // Sentences first: they take longest, so the threads finish together.
   std::vector<std::size_t> order(work.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return work[a].category < work[b].category; });
