@@ -53,9 +53,9 @@ void NGramIndex::Build(const std::vector<const NGramRecord*>& languages, const N
   Clear();
   std::size_t records = 0;
   for (const NGramRecord* r = background; r->ngram[0] != 0; ++r) ++records;
-  // At most half full, so that probes stay short.
+  // At most two thirds full, so that probes stay short.
   std::size_t capacity = 16;
-  while (capacity < 2 * records) capacity *= 2;
+  while (2 * capacity < 3 * records) capacity *= 2;
   slots_.assign(capacity, Slot{0, 0, 0});
   mask_ = capacity - 1;
 
