@@ -14,7 +14,7 @@
 #include "Progress.h"
 #include "Reporter.h"
 #include "Usage.h"
-#include "Utf8.h"
+#include "text/Utf8.h"
 #include "ZerinLanguage.h"
 
 namespace zerin::cli {
@@ -139,7 +139,7 @@ void DetectWhole(const std::string& path, Detection& detection, Progress& progre
     return;
   }
   std::u16string text;
-  if (const Utf8Error bad = DecodeInput(bytes, true, text)) {
+  if (const text::Utf8Error bad = DecodeInput(bytes, true, text)) {
     const TextPosition where = Locate(bytes, bad.offset);
     detection.Fail(input.Name(), where.line, DescribeInvalidUtf8(where.offset, bad));
     return;
@@ -168,7 +168,7 @@ void DetectLines(const std::string& path, Detection& detection, Reporter& report
     const std::uint64_t number = reader.LineNumber();
     if (status == LineReader::Status::kTooLong) {
       detection.Fail(input.Name(), number, "line longer than " + std::to_string(kMaxLineBytes) + " bytes");
-    } else if (const Utf8Error bad = DecodeInput(line, number == 1, text)) {
+    } else if (const text::Utf8Error bad = DecodeInput(line, number == 1, text)) {
       detection.Fail(input.Name(), number, DescribeInvalidUtf8(bad.offset, bad));
     } else {
       detection.Detect(input.Name(), number, text);

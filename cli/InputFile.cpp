@@ -64,19 +64,19 @@ TextPosition Locate(std::string_view text, std::size_t offset, std::uint64_t fir
   return position;
 }
 
-Utf8Error DecodeInput(std::string_view bytes, bool startOfInput, std::u16string& out) {
+text::Utf8Error DecodeInput(std::string_view bytes, bool startOfInput, std::u16string& out) {
   static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   std::size_t skipped = 0;
   if (startOfInput && bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) skipped = kByteOrderMark.size();
-  Utf8Error error = DecodeUtf8(bytes.substr(skipped), out);
+  text::Utf8Error error = text::DecodeUtf8(bytes.substr(skipped), out);
   if (error) error.offset += skipped;
   return error;
 }
 
-std::string DescribeInvalidUtf8(std::size_t offset, const Utf8Error& error) {
+std::string DescribeInvalidUtf8(std::size_t offset, const text::Utf8Error& error) {
   char byte[8];
   std::snprintf(byte, sizeof byte, "0x%02X", error.byte);
-  return "invalid UTF-8 at byte offset " + std::to_string(offset) + ": " + DescribeUtf8Fault(error.fault) + " (byte " +
+  return "invalid UTF-8 at byte offset " + std::to_string(offset) + ": " + text::DescribeUtf8Fault(error.fault) + " (byte " +
          byte + ")";
 }
 

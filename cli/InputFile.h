@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "Utf8.h"
+#include "text/Utf8.h"
 
 namespace zerin::cli {
 
@@ -56,10 +56,10 @@ TextPosition Locate(std::string_view text, std::size_t offset, std::uint64_t fir
 // Decodes input bytes for the library, dropping a UTF-8 byte order mark when
 // `startOfInput`. Offsets in the returned error count the mark's bytes, so
 // they are offsets into `bytes` as given.
-Utf8Error DecodeInput(std::string_view bytes, bool startOfInput, std::u16string& out);
+text::Utf8Error DecodeInput(std::string_view bytes, bool startOfInput, std::u16string& out);
 
 // "invalid UTF-8 at byte offset N: <fault> (byte 0xHH)".
-std::string DescribeInvalidUtf8(std::size_t offset, const Utf8Error& error);
+std::string DescribeInvalidUtf8(std::size_t offset, const text::Utf8Error& error);
 
 }  // namespace zerin::cli
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "Utf8.h"
+#include "text/Utf8.h"
 
 namespace zerin::cli {
 
@@ -15,7 +15,7 @@ std::string JsonString(std::string_view bytes) {
   while (i < bytes.size()) {
     // Copy the longest valid UTF-8 run, escaping as needed; then replace the
     // offending byte and go on after it.
-    const Utf8Error error = DecodeUtf8(bytes.substr(i), scratch);
+    const text::Utf8Error error = text::DecodeUtf8(bytes.substr(i), scratch);
     const std::size_t end = error ? i + error.offset : bytes.size();
     for (; i < end; ++i) {
       const char c = bytes[i];

@@ -5,7 +5,7 @@
 #include "LanguageTable.h"
 #include "Reporter.h"
 #include "Usage.h"
-#include "Utf8.h"
+#include "text/Utf8.h"
 #include "ZerinLanguage.h"
 
 namespace zerin::cli {

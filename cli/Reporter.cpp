@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "Progress.h"
-#include "Utf8.h"
+#include "text/Utf8.h"
 
 namespace zerin::cli {
 
@@ -33,7 +33,7 @@ int Reporter::Finish() {
 namespace {
 
 std::string WithMessage(std::string prefix, const LanguageDetector& detector) {
-  std::string text = EncodeUtf8(detector.ErrorMessage());
+  std::string text = text::EncodeUtf8(detector.ErrorMessage());
   // Some messages end in a blank ("File not found "); it only confuses a reader.
   while (!text.empty() && (text.back() == ' ' || text.back() == '\n' || text.back() == '\r')) text.pop_back();
   if (!text.empty()) prefix += ": " + text;

@@ -12,7 +12,7 @@
 #include "Progress.h"
 #include "Reporter.h"
 #include "Usage.h"
-#include "Utf8.h"
+#include "text/Utf8.h"
 #include "ZerinLanguage.h"
 
 namespace zerin::cli {
@@ -57,7 +57,7 @@ class Asker {
            std::size_t skipped = 0) {
     std::vector<std::u16string> wide(parts.size());
     for (std::size_t i = 0; i < parts.size(); ++i) {
-      if (const Utf8Error bad = DecodeUtf8(parts[i], wide[i])) {
+      if (const text::Utf8Error bad = text::DecodeUtf8(parts[i], wide[i])) {
         // Offsets count from the start of the line, tab and earlier parts included.
         std::size_t offset = skipped + bad.offset;
         for (std::size_t k = 0; k < i; ++k) offset += parts[k].size() + 1;

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "text/Utf8.h"
+
 namespace {
 
 struct Record {
@@ -33,46 +35,6 @@ static_assert(sizeof(Record) == 24);
 [[noreturn]] void Fail(const std::string& where, const std::string& what) {
   std::cerr << "zl_ngram_table_compiler: " << where << ": " << what << "\n";
   std::exit(1);
-}
-
-// Decodes UTF-8 into UTF-16 units; false on malformed input.
-bool DecodeUtf8(const std::string& in, std::u16string& out) {
-  out.clear();
-  for (std::size_t i = 0; i < in.size();) {
-    unsigned char c = static_cast<unsigned char>(in[i]);
-    std::uint32_t cp;
-    std::size_t extra;
-    if (c < 0x80) {
-      cp = c;
-      extra = 0;
-    } else if ((c & 0xE0) == 0xC0) {
-      cp = c & 0x1F;
-      extra = 1;
-    } else if ((c & 0xF0) == 0xE0) {
-      cp = c & 0x0F;
-      extra = 2;
-    } else if ((c & 0xF8) == 0xF0) {
-      cp = c & 0x07;
-      extra = 3;
-    } else {
-      return false;
-    }
-    if (extra != 0 && i + extra >= in.size()) return false;
-    for (std::size_t k = 1; k <= extra; ++k) {
-      unsigned char d = static_cast<unsigned char>(in[i + k]);
-      if ((d & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (d & 0x3F);
-    }
-    i += extra + 1;
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(cp));
-    }
-  }
-  return true;
 }
 
 float ParseFloat(const std::string& s, const std::string& where) {
@@ -96,7 +58,7 @@ std::vector<Record> ReadTable(const std::string& path) {
     for (std::string f; std::getline(ss, f, '\t');) fields.push_back(f);
     if (fields.size() != 4) Fail(where, "expected 4 tab-separated fields");
     std::u16string gram;
-    if (!DecodeUtf8(fields[0], gram)) Fail(where, "invalid UTF-8 in n-gram");
+    if (!zerin::text::TryDecodeUtf8(fields[0], gram)) Fail(where, "invalid UTF-8 in n-gram");
     if (gram.empty() || gram.size() > 5) Fail(where, "n-gram must have 1 to 5 UTF-16 units");
     for (char16_t u : gram)
       if (u == 0) Fail(where, "n-gram holds a zero unit");

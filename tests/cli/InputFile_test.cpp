@@ -31,7 +31,7 @@ TEST(InputFileTest, DropsAByteOrderMarkOnlyAtTheStartAndCountsItInOffsets) {
   EXPECT_FALSE(DecodeInput("\xEF\xBB\xBFhi", false, out));
   EXPECT_EQ(out, u"\uFEFFhi");
 
-  const Utf8Error error = DecodeInput("\xEF\xBB\xBFh\xFF", true, out);
+  const text::Utf8Error error = DecodeInput("\xEF\xBB\xBFh\xFF", true, out);
   ASSERT_TRUE(error);
   EXPECT_EQ(error.offset, 4u);
   EXPECT_EQ(DescribeInvalidUtf8(error.offset, error),

@@ -18,6 +18,7 @@
 
 #include "detect/Scorer.h"
 #include "detect/Tokenizer.h"
+#include "text/Utf8.h"
 #include "models/Languages.h"
 
 namespace zerin {
@@ -43,31 +44,7 @@ class Random {
 
 std::u16string FromUtf8(const std::string& s) {
   std::u16string out;
-  for (std::size_t i = 0; i < s.size();) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    std::uint32_t cp = b;
-    std::size_t extra = 0;
-    if (b >= 0xF0) {
-      cp = b & 0x07u;
-      extra = 3;
-    } else if (b >= 0xE0) {
-      cp = b & 0x0Fu;
-      extra = 2;
-    } else if (b >= 0xC0) {
-      cp = b & 0x1Fu;
-      extra = 1;
-    }
-    for (std::size_t k = 1; k <= extra && i + k < s.size(); ++k)
-      cp = cp << 6 | (static_cast<unsigned char>(s[i + k]) & 0x3Fu);
-    i += extra + 1;
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(cp));
-    }
-  }
+  text::DecodeUtf8(s, out);  // the fixtures are valid UTF-8
   return out;
 }
 

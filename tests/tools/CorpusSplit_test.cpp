@@ -7,7 +7,7 @@
 
 #include "corpus/CjkSpacing.h"
 #include "corpus/HeldOut.h"
-#include "corpus/Utf8.h"
+#include "text/Utf8.h"
 
 namespace zerin::corpus {
 namespace {
@@ -38,12 +38,12 @@ TEST(CorpusSplitTest, HeldOutWordsFollowTheHashOfTheirBytes) {
 
 TEST(CorpusSplitTest, Utf8RoundTripsAndRejectsMalformedInput) {
   std::u16string out;
-  ASSERT_TRUE(DecodeUtf8("a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80", out));
+  ASSERT_TRUE(text::TryDecodeUtf8("a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80", out));
   EXPECT_EQ(out, u"a\u00E9\u4E2D\U0001F600");
-  EXPECT_EQ(EncodeUtf8(out), "a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80");
+  EXPECT_EQ(text::EncodeUtf8(out), "a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80");
   for (const char* bad : {"\x80", "\xC3", "\xE4\xB8", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xFF"})
-    EXPECT_FALSE(DecodeUtf8(bad, out)) << bad;
-  EXPECT_EQ(EncodeUtf8(std::u16string(1, static_cast<char16_t>(0xD800))), "\xEF\xBF\xBD");
+    EXPECT_FALSE(text::TryDecodeUtf8(bad, out)) << bad;
+  EXPECT_EQ(text::EncodeUtf8(std::u16string(1, static_cast<char16_t>(0xD800))), "\xEF\xBF\xBD");
 }
 
 TEST(CorpusSplitTest, SpacesAreRemovedOnlyBetweenCjkUnits) {

@@ -38,7 +38,7 @@
 
 #include "corpus/CjkSpacing.h"
 #include "corpus/HeldOut.h"
-#include "corpus/Utf8.h"
+#include "text/Utf8.h"
 #include "detect/Tokenizer.h"
 #include "models/NGramRecord.h"
 #include "platform/Pal.h"
@@ -206,7 +206,7 @@ std::vector<std::string> UdhrParagraphs(const std::string& path) {
             if (cp > 0 && cp < 0xD800) unit = std::u16string(1, static_cast<char16_t>(cp));
           }
           if (!unit.empty()) {
-            decoded += corpus::EncodeUtf8(unit);
+            decoded += text::EncodeUtf8(unit);
             i = semi;
             continue;
           }
@@ -236,7 +236,7 @@ std::vector<HeldOutWord> HeldOutWords(const std::string& path, const Language& l
     if (tab == std::string::npos) Fail(path + ":" + std::to_string(i + 1) + ": expected word<TAB>count");
     const std::string field = line.substr(0, tab);
     if (!corpus::IsHeldOutWord(field)) continue;
-    if (!corpus::DecodeUtf8(field, word)) Fail(path + ":" + std::to_string(i + 1) + ": invalid UTF-8");
+    if (!text::TryDecodeUtf8(field, word)) Fail(path + ":" + std::to_string(i + 1) + ": invalid UTF-8");
     if (!IsCleanWord(word) || (lang.cyrillicOnly && !IsCyrillicOnly(word))) continue;
     const double count = std::strtod(line.c_str() + tab + 1, nullptr);
     if (count > 0) out.push_back({word, count});
@@ -311,7 +311,7 @@ void WriteLines(const std::string& path, const std::vector<std::u16string>& item
   const std::string tmp = path + ".tmp";
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    for (const std::u16string& item : items) out << corpus::EncodeUtf8(item) << "\n";
+    for (const std::u16string& item : items) out << text::EncodeUtf8(item) << "\n";
     if (!out) Fail(tmp + ": cannot write");
   }
   std::error_code ec;
@@ -332,7 +332,7 @@ Composition BuildLanguage(const Language& lang, const std::string& corpusDir, co
   std::set<std::u16string> seen;
   std::u16string s;
   for (const std::string& p : UdhrParagraphs(udhrDir + "/" + kUdhrFiles.at(lang.code) + ".html")) {
-    if (!corpus::DecodeUtf8(p, s)) Fail(udhrDir + ": invalid UTF-8 in " + kUdhrFiles.at(lang.code));
+    if (!text::TryDecodeUtf8(p, s)) Fail(udhrDir + ": invalid UTF-8 in " + kUdhrFiles.at(lang.code));
     CollapseSpaces(s);
     if (IsSentence(lang, s) && seen.insert(s).second) udhr.push_back(s);
   }
@@ -342,7 +342,7 @@ Composition BuildLanguage(const Language& lang, const std::string& corpusDir, co
     std::string line;
     for (std::size_t i = 0; in && std::getline(in, line); ++i) {
       if (!corpus::IsHeldOutLine(i)) continue;
-      if (!corpus::DecodeUtf8(line, s)) Fail(path + ":" + std::to_string(i + 1) + ": invalid UTF-8");
+      if (!text::TryDecodeUtf8(line, s)) Fail(path + ":" + std::to_string(i + 1) + ": invalid UTF-8");
       if (lang.unspaced) corpus::JoinCjkSpaces(s);
       CollapseSpaces(s);
       if (IsSentence(lang, s) && seen.insert(s).second) text.push_back(s);
@@ -447,7 +447,7 @@ int main(int argc, char** argv) {
            "held-out word types\n";
   for (std::size_t i = 0; i + 1 < kNGramIndexSize; ++i) {
     Language lang;
-    lang.code = corpus::EncodeUtf8(kNGramIndex[i].code);
+    lang.code = text::EncodeUtf8(kNGramIndex[i].code);
     lang.unspaced = corpus::IsUnspacedLanguage(lang.code);
     lang.cyrillicOnly = lang.code == "sr";
     lang.needsKana = lang.code == "ja";

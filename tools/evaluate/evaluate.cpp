@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "ZerinLanguage.h"
-#include "corpus/Utf8.h"
+#include "text/Utf8.h"
 #include "models/NGramRecord.h"
 
 namespace {
@@ -77,7 +77,7 @@ std::vector<std::u16string> ReadItems(const std::string& path) {
   std::u16string text;
   for (std::size_t i = 0; std::getline(in, line); ++i) {
     if (line.empty()) continue;
-    if (!zerin::corpus::DecodeUtf8(line, text)) Fail(path + ":" + std::to_string(i + 1) + ": invalid UTF-8");
+    if (!zerin::text::TryDecodeUtf8(line, text)) Fail(path + ":" + std::to_string(i + 1) + ": invalid UTF-8");
     items.push_back(text);
   }
   return items;
@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
     Fail("usage: zl_evaluate --devset <dir> --out <report.md> [--jobs N] [--summary]");
 
   std::vector<std::string> codes;
-  for (std::size_t i = 0; i + 1 < zerin::kNGramIndexSize; ++i) codes.push_back(zerin::corpus::EncodeUtf8(zerin::kNGramIndex[i].code));
+  for (std::size_t i = 0; i + 1 < zerin::kNGramIndexSize; ++i) codes.push_back(zerin::text::EncodeUtf8(zerin::kNGramIndex[i].code));
   std::vector<Job> work;
   for (std::size_t c = 0; c < kCategoryCount; ++c)
     for (const std::string& code : codes) {

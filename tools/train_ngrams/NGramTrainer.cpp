@@ -14,7 +14,7 @@
 
 #include "corpus/CjkSpacing.h"
 #include "corpus/HeldOut.h"
-#include "corpus/Utf8.h"
+#include "text/Utf8.h"
 #include "detect/Scorer.h"
 #include "detect/Tokenizer.h"
 #include "platform/Pal.h"
@@ -104,7 +104,7 @@ SourceCounts CountWordList(const std::string& path, const LanguageSpec& spec) {
     if (countText.empty() || *end != '\0' || errno == ERANGE || count == 0)
       throw TrainerError(Where(path, i) + ": bad count '" + countText + "'");
     if (corpus::IsHeldOutWord(field)) continue;
-    if (!corpus::DecodeUtf8(field, word)) throw TrainerError(Where(path, i) + ": invalid UTF-8");
+    if (!text::TryDecodeUtf8(field, word)) throw TrainerError(Where(path, i) + ": invalid UTF-8");
     CountText(word, static_cast<double>(count), spec, bag, out);
   }
   return out;
@@ -120,7 +120,7 @@ SourceCounts CountRunningText(const std::string& path, const LanguageSpec& spec)
   std::string line;
   for (std::size_t i = 0; std::getline(in, line); ++i) {
     if (corpus::IsHeldOutLine(i)) continue;
-    if (!corpus::DecodeUtf8(line, text)) throw TrainerError(Where(path, i) + ": invalid UTF-8");
+    if (!text::TryDecodeUtf8(line, text)) throw TrainerError(Where(path, i) + ": invalid UTF-8");
     if (corpus::IsUnspacedLanguage(spec.code)) corpus::JoinCjkSpaces(text);
     CountText(text, 1.0, spec, bag, out);
   }
@@ -362,7 +362,7 @@ std::string FormatTable(const Table& table, const std::string& header) {
   std::string out = header;
   char numbers[64];
   for (const TableRow& row : table.rows) {
-    out += corpus::EncodeUtf8(row.ngram);
+    out += text::EncodeUtf8(row.ngram);
     std::snprintf(numbers, sizeof numbers, "\t%.9g\t%.9g\t%.9g\n", static_cast<double>(row.low),
                   static_cast<double>(row.mid), static_cast<double>(row.high));
     out += numbers;

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "corpus/Utf8.h"
+#include "text/Utf8.h"
 #include "models/NGramRecord.h"
 #include "train_ngrams/NGramTrainer.h"
 
@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
   std::vector<zerin::trainer::LanguageSpec> languages;
   for (std::size_t i = 0; i + 1 < zerin::kNGramIndexSize; ++i) {
     const std::u16string code = zerin::kNGramIndex[i].code;
-    languages.push_back(zerin::trainer::SpecFor(zerin::corpus::EncodeUtf8(code)));
+    languages.push_back(zerin::trainer::SpecFor(zerin::text::EncodeUtf8(code)));
   }
 
   std::vector<zerin::trainer::Table> tables;

@@ -1,6 +1,6 @@
-#include "Utf8.h"
+#include "text/Utf8.h"
 
-namespace zerin::cli {
+namespace zerin::text {
 
 namespace {
 
@@ -106,4 +106,4 @@ const char* DescribeUtf8Fault(Utf8Fault fault) {
   return "unknown fault";
 }
 
-}  // namespace zerin::cli
+}  // namespace zerin::text

@@ -1,4 +1,5 @@
-// Conversion between the tool's byte input (UTF-8) and the library's UTF-16.
+// Conversion between UTF-8 (what the tools, the command-line tool and the
+// benchmarks read and write) and the library's UTF-16.
 //
 // Decoding is strict: overlong forms, encoded surrogates, code points above
 // U+10FFFF, stray continuation bytes, truncated sequences and the bytes
@@ -6,14 +7,14 @@
 // the offending sequence, so the caller can point at it exactly.
 //
 // Plain functions without state; safe to call from any thread.
-#ifndef ZERIN_CLI_UTF8_H_
-#define ZERIN_CLI_UTF8_H_
+#ifndef ZERIN_TOOLS_TEXT_UTF8_H_
+#define ZERIN_TOOLS_TEXT_UTF8_H_
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-namespace zerin::cli {
+namespace zerin::text {
 
 enum class Utf8Fault {
   kNone,
@@ -40,9 +41,12 @@ Utf8Error DecodeUtf8(std::string_view bytes, std::u16string& out);
 // Encodes UTF-16 as UTF-8. An unpaired surrogate becomes U+FFFD.
 std::string EncodeUtf8(std::u16string_view units);
 
+// True when `bytes` is valid UTF-8; `out` then holds its units.
+inline bool TryDecodeUtf8(std::string_view bytes, std::u16string& out) { return !DecodeUtf8(bytes, out); }
+
 // A short English description of a fault, such as "truncated sequence".
 const char* DescribeUtf8Fault(Utf8Fault fault);
 
-}  // namespace zerin::cli
+}  // namespace zerin::text
 
-#endif  // ZERIN_CLI_UTF8_H_
+#endif  // ZERIN_TOOLS_TEXT_UTF8_H_

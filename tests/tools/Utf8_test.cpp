@@ -1,8 +1,8 @@
-#include "Utf8.h"
+#include "text/Utf8.h"
 
 #include <gtest/gtest.h>
 
-namespace zerin::cli {
+namespace zerin::text {
 namespace {
 
 struct ValidCase {
@@ -89,4 +89,4 @@ TEST(Utf8Test, EncodesUnpairedSurrogatesAsReplacementCharacters) {
 }
 
 }  // namespace
-}  // namespace zerin::cli
+}  // namespace zerin::text
