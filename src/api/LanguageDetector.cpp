@@ -2,6 +2,7 @@
 
 #include "api/DetectorFrame.h"
 #include "detect/FastScorer.h"
+#include "detect/LanguageCode.h"
 #include "detect/StopWordLearning.h"
 #include "detect/StopWords.h"
 #include "dictionary/SoftHyphen.h"
@@ -18,13 +19,6 @@ namespace {
 zerin::FastScorer& ThreadScorer() {
   thread_local zerin::FastScorer scorer;
   return scorer;
-}
-
-std::string Narrow(const std::u16string& wide) {
-  std::string narrow;
-  narrow.reserve(wide.size());
-  for (char16_t u : wide) narrow.push_back(static_cast<char>(u & 0xFF));
-  return narrow;
 }
 
 // The entry DetectLanguage answers with: the first, unless a later entry has a
@@ -80,7 +74,7 @@ tZerinLanguageResult LanguageDetector::DetectLanguage(const std::u16string& text
     const std::uint32_t threshold = DetectorFrame::EffectiveThreshold(*this);
     LanguageScores scores;
     const tZerinLanguageResult result = ThreadScorer().ScoreText(threshold, text, candidates, scanWholeText, scores);
-    if (result == ResultSuccess) language = Narrow(ChooseEntry(scores).name);
+    if (result == ResultSuccess) language = zerin::NarrowCode(ChooseEntry(scores).name);
     return result;
   });
 }
@@ -111,7 +105,7 @@ tZerinLanguageResult LanguageDetector::DetectLanguages(const std::u16string& tex
     const tZerinLanguageResult result = ThreadScorer().ScoreText(threshold, text, {}, scanWholeText, list);
     if (result == ResultSuccess || result == ResultUndetermined) {
       for (std::size_t i = 0; i < list.Size(); ++i) {
-        languages.push_back(Narrow(list.At(i).name));
+        languages.push_back(zerin::NarrowCode(list.At(i).name));
         scores.push_back(static_cast<float>(list.At(i).value));
       }
     }

@@ -7,48 +7,11 @@
 
 #include "detect/Scorer.h"
 #include "detect/Tokenizer.h"
+#include "detect/ScriptGate.h"
 #include "models/Languages.h"
 
 namespace zerin {
 namespace {
-
-// Scripts whose languages are admitted only when the text holds a unit of them;
-// the same gate as the reference scorer's.
-enum Script { kCyrillic, kHan, kKana, kHangul, kGreek, kHebrew, kArabic, kScriptCount, kAnyScript = kScriptCount };
-
-struct ScriptRange {
-  char16_t first;
-  char16_t last;
-};
-constexpr ScriptRange kScriptRanges[kScriptCount] = {
-    {0x0400, 0x04FF}, {0x4E00, 0x9FFF}, {0x3040, 0x33FF}, {0xAC00, 0xD7AF},
-    {0x0370, 0x03FF}, {0x0590, 0x05FF}, {0x0600, 0x06FF},
-};
-
-// The script a language needs, by its two-unit code (the same table as the
-// reference scorer's, as one switch).
-Script RequiredScript(const std::u16string& code) {
-  if (code.size() != 2) return kAnyScript;
-  switch (static_cast<std::uint32_t>(code[0]) << 16 | code[1]) {
-    case u'r' << 16 | u'u': case u'u' << 16 | u'k': case u'm' << 16 | u'k':
-    case u'b' << 16 | u'g': case u's' << 16 | u'r': case u'k' << 16 | u'k':
-      return kCyrillic;
-    case u'z' << 16 | u't': case u'z' << 16 | u'h':
-      return kHan;
-    case u'j' << 16 | u'a':
-      return kKana;
-    case u'k' << 16 | u'o':
-      return kHangul;
-    case u'e' << 16 | u'l':
-      return kGreek;
-    case u'h' << 16 | u'e':
-      return kHebrew;
-    case u'a' << 16 | u'r':
-      return kArabic;
-    default:
-      return kAnyScript;
-  }
-}
 
 bool MatchesCandidate(const std::u16string& code, const std::vector<std::string>& candidates) {
   for (const std::string& candidate : candidates) {
@@ -241,19 +204,14 @@ tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const
   const std::vector<Language*>& entries = registry.Entries();
   const NGramIndex& index = registry.Index();
 
-  bool scripts[kScriptCount + 1] = {};
-  scripts[kAnyScript] = true;
-  for (char16_t u : text) {
-    for (int s = 0; s < kScriptCount; ++s)
-      if (u >= kScriptRanges[s].first && u <= kScriptRanges[s].last) scripts[s] = true;
-  }
+  const ScriptsPresent scripts(text);
 
   // Eligible languages get the slots 0..E-1 in registry order; every other
   // language maps to the spare slot E, whose sums nobody reads.
   languageOf_.clear();
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const std::u16string& code = entries[i]->code;
-    if (!scripts[RequiredScript(code)]) continue;
+    if (!scripts.Admits(code)) continue;
     if (!candidates.empty() && !MatchesCandidate(code, candidates)) continue;
     languageOf_.push_back(static_cast<std::uint32_t>(i));
   }

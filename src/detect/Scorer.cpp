@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "detect/LanguageCode.h"
+#include "detect/ScriptGate.h"
 #include "detect/Tokenizer.h"
 #include "detect/WinTally.h"
 #include "models/Languages.h"
@@ -20,36 +22,6 @@ struct CandidateScore {
   double high = 0.0;
   const Language* language = nullptr;
 };
-
-// Scripts whose languages are admitted only when the text holds a unit of them.
-enum Script { kCyrillic, kHan, kKana, kHangul, kGreek, kHebrew, kArabic, kScriptCount, kAnyScript = kScriptCount };
-
-struct ScriptRange {
-  char16_t first;
-  char16_t last;
-};
-constexpr ScriptRange kScriptRanges[kScriptCount] = {
-    {0x0400, 0x04FF}, {0x4E00, 0x9FFF}, {0x3040, 0x33FF}, {0xAC00, 0xD7AF},
-    {0x0370, 0x03FF}, {0x0590, 0x05FF}, {0x0600, 0x06FF},
-};
-
-Script RequiredScript(const std::u16string& code) {
-  static const std::pair<const char16_t*, Script> kTable[] = {
-      {u"ru", kCyrillic}, {u"uk", kCyrillic}, {u"mk", kCyrillic}, {u"bg", kCyrillic}, {u"sr", kCyrillic},
-      {u"kk", kCyrillic}, {u"zt", kHan},      {u"zh", kHan},      {u"ja", kKana},     {u"ko", kHangul},
-      {u"el", kGreek},    {u"he", kHebrew},   {u"ar", kArabic},
-  };
-  for (const auto& [c, script] : kTable)
-    if (code == c) return script;
-  return kAnyScript;
-}
-
-std::string Narrow(const std::u16string& wide) {
-  std::string narrow;
-  narrow.reserve(wide.size());
-  for (char16_t u : wide) narrow.push_back(static_cast<char>(u & 0xFF));
-  return narrow;
-}
 
 void AppendCounters(LanguageScores& results, std::uint32_t ngramCount, std::uint32_t wordCount) {
   results.Add(u"NGramCount", static_cast<double>(ngramCount));
@@ -75,19 +47,14 @@ tZerinLanguageResult ScoreText(const std::uint32_t& threshold, const std::u16str
   results.Clear();
   const Languages& registry = Languages::Instance();
 
-  bool scripts[kScriptCount + 1] = {};
-  scripts[kAnyScript] = true;
-  for (char16_t u : text) {
-    for (int s = 0; s < kScriptCount; ++s)
-      if (u >= kScriptRanges[s].first && u <= kScriptRanges[s].last) scripts[s] = true;
-  }
+  const ScriptsPresent scripts(text);
 
   std::unordered_map<std::u16string, CandidateScore> scores;
   std::vector<std::u16string> ranking;
   for (const Language* language : registry.Entries()) {
-    if (!scripts[RequiredScript(language->code)]) continue;
+    if (!scripts.Admits(language->code)) continue;
     if (!candidates.empty() &&
-        std::find(candidates.begin(), candidates.end(), Narrow(language->code)) == candidates.end())
+        std::find(candidates.begin(), candidates.end(), NarrowCode(language->code)) == candidates.end())
       continue;
     CandidateScore candidate;
     candidate.language = language;

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "ZerinLanguage.h"
+#include "detect/LanguageCode.h"
 
 namespace zerin {
 namespace {
@@ -87,9 +88,7 @@ Languages& Languages::Instance() {
 
 bool Languages::IsKnownLanguage(const std::string& code) {
   Instance();
-  std::u16string wide;
-  wide.reserve(code.size());
-  for (char c : code) wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
+  const std::u16string wide = WidenCode(code);
   for (const std::u16string& known : gLanguageCodes) {
     if (known == wide) return true;
   }
