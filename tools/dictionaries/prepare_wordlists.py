@@ -124,9 +124,11 @@ FOREIGN_MAX_REL = 2e-4
 # agglutinative languages cannot explode.
 EXPANSION_FACTOR = 0.02
 EXPANSION_BATCH = 500
-# Basque's checker takes minutes per hundred thousand words, and the corpus has
-# no Basque running text to measure a gain: its list is not expanded.
-EXPANSION_SKIP = {"eu"}
+# Not expanded: Basque, whose checker takes minutes per hundred thousand words
+# (and the corpus has no Basque running text to measure a gain), and Turkish,
+# whose paradigms of hundreds of forms per lemma crowd the attested words out
+# of the node budget (held-out coverage falls from 90% to under 80%).
+EXPANSION_SKIP = {"eu", "tr"}
 MAX_EXPANDED_FORMS = 3_000_000
 # Longest word kept, in UTF-16 units (the corpus keeps at most 50 characters).
 MAX_WORD_UNITS = 64

@@ -34,9 +34,14 @@ cache="${ZL_DICTIONARY_CACHE:-$build/cache}"
 lists="$build/lists"
 mkdir -p "$build" "$cache" "$lists"
 
-cmake -S "$repo" -B "$build/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DZL_BUILD_TESTS=OFF -DZL_BUILD_BENCH=OFF -DZL_BUILD_CLI=OFF >/dev/null
-cmake --build "$build/cmake" -j8 --target zl-dictionary-build zl-dictionary-coverage >/dev/null
+if ! { cmake -S "$repo" -B "$build/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+         -DZL_BUILD_TESTS=OFF -DZL_BUILD_BENCH=OFF -DZL_BUILD_CLI=OFF &&
+       cmake --build "$build/cmake" -j8 --target zl-dictionary-build zl-dictionary-coverage; } \
+     > "$build/tools-build.log" 2>&1; then
+  tail -20 "$build/tools-build.log" >&2
+  echo "regenerate.sh: building the tools failed (log: $build/tools-build.log)" >&2
+  exit 1
+fi
 
 python3 "$repo/tools/dictionaries/prepare_wordlists.py" --corpus "$corpus" --cache "$cache" --out "$lists"
 
