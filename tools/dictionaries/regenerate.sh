@@ -11,7 +11,8 @@
 # replaced. Word lists
 # and spelling-checker answers are cached in $ZL_DICTIONARY_CACHE (default
 # build-dictionaries/cache); the build folder is $ZL_DICTIONARY_BUILD
-# (default build-dictionaries).
+# (default build-dictionaries); $ZL_DICTIONARY_JOBS languages are prepared at
+# once (default 8; each worker needs up to 2 GB).
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -43,7 +44,8 @@ if ! { cmake -S "$repo" -B "$build/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   exit 1
 fi
 
-python3 "$repo/tools/dictionaries/prepare_wordlists.py" --corpus "$corpus" --cache "$cache" --out "$lists"
+python3 "$repo/tools/dictionaries/prepare_wordlists.py" --corpus "$corpus" --cache "$cache" --out "$lists" \
+  --jobs "${ZL_DICTIONARY_JOBS:-8}"
 
 out="$build/ZerinDictionaries.pdf"
 "$build/cmake/tools/dictionaries/zl-dictionary-build" --lists "$lists" \
