@@ -3,6 +3,8 @@
 #include <charconv>
 #include <unordered_set>
 
+#include "text/Utf8.h"
+
 namespace zerin::dictbuild {
 
 const char* const kDictionaryCodes[41] = {
@@ -10,78 +12,9 @@ const char* const kDictionaryCodes[41] = {
     "it", "nl", "no", "pl", "pt", "ru", "sv", "tr", "ro", "hr", "hu", "zu", "cs", "sk",
     "lt", "sl", "gl", "lv", "et", "ga", "eu", "mt", "gd", "ms", "id", "is", "sq"};
 
-bool Utf8ToUtf16(const std::string& utf8, std::u16string& out) {
-  out.clear();
-  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-  const auto* end = p + utf8.size();
-  while (p < end) {
-    const unsigned char b = *p++;
-    char32_t cp;
-    int more;
-    if (b < 0x80) {
-      cp = b;
-      more = 0;
-    } else if (b >= 0xC2 && b < 0xE0) {
-      cp = b & 0x1F;
-      more = 1;
-    } else if (b >= 0xE0 && b < 0xF0) {
-      cp = b & 0x0F;
-      more = 2;
-    } else if (b >= 0xF0 && b < 0xF5) {
-      cp = b & 0x07;
-      more = 3;
-    } else {
-      return false;
-    }
-    if (end - p < more) return false;
-    for (int i = 0; i < more; ++i) {
-      if ((p[i] & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (p[i] & 0x3F);
-    }
-    p += more;
-    if ((more == 2 && cp < 0x800) || (more == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-        (cp >= 0xD800 && cp <= 0xDFFF)) {
-      return false;
-    }
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(cp));
-    }
-  }
-  return true;
-}
+bool Utf8ToUtf16(const std::string& utf8, std::u16string& out) { return text::TryDecodeUtf8(utf8, out); }
 
-std::string Utf16ToUtf8(const std::u16string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char32_t cp = text[i];
-    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-      cp = 0xFFFD;
-    }
-    if (cp < 0x80) {
-      out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-  }
-  return out;
-}
+std::string Utf16ToUtf8(const std::u16string& units) { return text::EncodeUtf8(units); }
 
 bool ReadWordList(std::istream& in, const std::string& name, std::vector<WeightedWord>& words,
                   std::string& error) {

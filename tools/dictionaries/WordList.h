@@ -20,7 +20,8 @@ inline constexpr int kWeightLevels = 4;
 extern const char* const kDictionaryCodes[41];
 
 // The UTF-16 form of UTF-8 text; false for malformed UTF-8 (overlong forms,
-// surrogates and values past U+10FFFF included).
+// surrogates and values past U+10FFFF included). Both conversions are the
+// project's shared ones (tools/text).
 bool Utf8ToUtf16(const std::string& utf8, std::u16string& out);
 
 // UTF-8 form of UTF-16 text; an unpaired surrogate becomes U+FFFD.
