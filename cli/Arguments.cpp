@@ -8,10 +8,10 @@ std::optional<std::string> Arguments::Value(std::string_view name) const {
   return it->second;
 }
 
-bool Arguments::Parse(const std::vector<std::string>& args, std::span<const OptionSpec> specs, std::string& error) {
-  auto find = [&](std::string_view name) -> const OptionSpec* {
-    for (const OptionSpec& spec : specs)
-      if (spec.name == name) return &spec;
+bool Arguments::Parse(const std::vector<std::string>& args, std::span<const OptionRule> rules, std::string& error) {
+  auto find = [&](std::string_view name) -> const OptionRule* {
+    for (const OptionRule& rule : rules)
+      if (rule.name == name) return &rule;
     return nullptr;
   };
 
@@ -38,12 +38,12 @@ bool Arguments::Parse(const std::vector<std::string>& args, std::span<const Opti
     body.remove_prefix(2);
     const std::size_t equals = body.find('=');
     const std::string_view name = body.substr(0, equals);
-    const OptionSpec* spec = find(name);
-    if (spec == nullptr) {
+    const OptionRule* rule = find(name);
+    if (rule == nullptr) {
       error = "unknown option '--" + std::string(name) + "'";
       return false;
     }
-    if (!spec->takesValue) {
+    if (!rule->takesValue) {
       if (equals != std::string_view::npos) {
         error = "option '--" + std::string(name) + "' takes no value";
         return false;

@@ -17,7 +17,7 @@
 
 namespace zerin::cli {
 
-struct OptionSpec {
+struct OptionRule {
   std::string_view name;  // without the leading "--"
   bool takesValue;
 };
@@ -31,7 +31,7 @@ class Arguments {
 
   // Parses `args` (the words after the command name). Returns false with a
   // message naming the argument at fault.
-  bool Parse(const std::vector<std::string>& args, std::span<const OptionSpec> specs, std::string& error);
+  bool Parse(const std::vector<std::string>& args, std::span<const OptionRule> rules, std::string& error);
 
  private:
   std::set<std::string> flags_;

@@ -23,7 +23,7 @@ namespace {
 
 constexpr std::string_view kCommand = "detect";
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionRule kOptions[] = {
     {"help", false},       {"lines", false},    {"all", false},  {"candidates", true},
     {"whole-text", false}, {"threshold", true}, {"json", false},
 };

@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::string_view kCommand = "languages";
 
-constexpr OptionSpec kOptions[] = {{"help", false}, {"detection", false}, {"dictionary", false}, {"json", false}};
+constexpr OptionRule kOptions[] = {{"help", false}, {"detection", false}, {"dictionary", false}, {"json", false}};
 
 // Any word will do: the answer only tells whether a dictionary answered.
 constexpr char16_t kProbeWord[] = u"the";

@@ -19,7 +19,7 @@ namespace zerin::cli {
 
 namespace {
 
-constexpr OptionSpec kOptions[] = {{"help", false}, {"lang", true}, {"json", false}};
+constexpr OptionRule kOptions[] = {{"help", false}, {"lang", true}, {"json", false}};
 
 // What distinguishes the two commands.
 struct Question {

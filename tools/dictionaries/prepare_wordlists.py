@@ -731,7 +731,7 @@ def _run(args):
 
 
 def ensure_packages():
-    pkgs = (TOOL_PACKAGES + WORDLIST_TOOLS + sorted({p for specs in SPELLERS.values() for _, _, p in specs})
+    pkgs = (TOOL_PACKAGES + WORDLIST_TOOLS + sorted({p for entries in SPELLERS.values() for _, _, p in entries})
             + sorted(p for p, _ in WORDLISTS.values()))
     missing = [p for p in pkgs
                if subprocess.run(["dpkg", "-s", p], capture_output=True).returncode != 0]

@@ -61,16 +61,16 @@ struct SourceCounts {
   double letters = 0;  // unigram occurrences, the source's size
 };
 
-void CountText(const std::u16string& text, double weight, const LanguageSpec& spec, NGramBag& bag,
+void CountText(const std::u16string& text, double weight, const LanguageSpec& setup, NGramBag& bag,
                SourceCounts& out) {
   std::size_t position = 0;
   for (;;) {
     const std::u16string word = NextWord(text, position);
     if (word.empty()) break;
-    if (spec.cyrillicOnly && !HasCyrillic(word)) continue;
+    if (setup.cyrillicOnly && !HasCyrillic(word)) continue;
     ExtractNGrams(word, bag);
     for (const auto& [gram, count] : bag) {
-      if (gram.size() > spec.maxLength) continue;
+      if (gram.size() > setup.maxLength) continue;
       if (!std::all_of(gram.begin(), gram.end(), IsTableUnit)) continue;
       Key key{};
       std::copy(gram.begin(), gram.end(), key.begin());
@@ -85,7 +85,7 @@ std::string Where(const std::string& path, std::size_t lineIndex) {
 }
 
 // Training entries of a word list: "word<TAB>count" per line.
-SourceCounts CountWordList(const std::string& path, const LanguageSpec& spec) {
+SourceCounts CountWordList(const std::string& path, const LanguageSpec& setup) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw TrainerError(path + ": cannot open");
   SourceCounts out;
@@ -105,13 +105,13 @@ SourceCounts CountWordList(const std::string& path, const LanguageSpec& spec) {
       throw TrainerError(Where(path, i) + ": bad count '" + countText + "'");
     if (corpus::IsHeldOutWord(field)) continue;
     if (!text::TryDecodeUtf8(field, word)) throw TrainerError(Where(path, i) + ": invalid UTF-8");
-    CountText(word, static_cast<double>(count), spec, bag, out);
+    CountText(word, static_cast<double>(count), setup, bag, out);
   }
   return out;
 }
 
 // Training lines of running text; a missing file is no text.
-SourceCounts CountRunningText(const std::string& path, const LanguageSpec& spec) {
+SourceCounts CountRunningText(const std::string& path, const LanguageSpec& setup) {
   SourceCounts out;
   std::ifstream in(path, std::ios::binary);
   if (!in) return out;
@@ -121,8 +121,8 @@ SourceCounts CountRunningText(const std::string& path, const LanguageSpec& spec)
   for (std::size_t i = 0; std::getline(in, line); ++i) {
     if (corpus::IsHeldOutLine(i)) continue;
     if (!text::TryDecodeUtf8(line, text)) throw TrainerError(Where(path, i) + ": invalid UTF-8");
-    if (corpus::IsUnspacedLanguage(spec.code)) corpus::JoinCjkSpaces(text);
-    CountText(text, 1.0, spec, bag, out);
+    if (corpus::IsUnspacedLanguage(setup.code)) corpus::JoinCjkSpaces(text);
+    CountText(text, 1.0, setup, bag, out);
   }
   return out;
 }
@@ -149,9 +149,9 @@ struct LanguageCounts {
   }
 };
 
-LanguageCounts CountLanguage(const LanguageSpec& spec, const TrainerOptions& options) {
-  SourceCounts list = CountWordList(options.corpusDir + "/words/" + spec.code + ".tsv", spec);
-  SourceCounts text = CountRunningText(options.corpusDir + "/text/" + spec.code + ".txt", spec);
+LanguageCounts CountLanguage(const LanguageSpec& setup, const TrainerOptions& options) {
+  SourceCounts list = CountWordList(options.corpusDir + "/words/" + setup.code + ".tsv", setup);
+  SourceCounts text = CountRunningText(options.corpusDir + "/text/" + setup.code + ".txt", setup);
 
   // Shares proportional to the square root of each source's size, scaled so
   // that the combined letter total is the sum of both.
@@ -186,7 +186,7 @@ LanguageCounts CountLanguage(const LanguageSpec& spec, const TrainerOptions& opt
     const std::size_t n = LengthOf(key);
     double w = options.lengthWeights[n - 1];
     const bool boundaryBigram = n == 2 && (key[0] == u'_' || key[1] == u'_');
-    if (spec.reduceBoundaryBigrams && boundaryBigram) w *= options.boundaryBigramWeight;
+    if (setup.reduceBoundaryBigrams && boundaryBigram) w *= options.boundaryBigramWeight;
     if (w > 0) order.emplace_back(out.grams[i].second * w, i);
   }
   const std::size_t keep = std::min(options.tableSize, order.size());
@@ -216,17 +216,17 @@ void SortByMid(Table& table) {
 }  // namespace
 
 LanguageSpec SpecFor(const std::string& code) {
-  LanguageSpec spec;
-  spec.code = code;
+  LanguageSpec setup;
+  setup.code = code;
   if (code == "ja") {
-    spec.maxLength = 4;
-    spec.reduceBoundaryBigrams = true;
+    setup.maxLength = 4;
+    setup.reduceBoundaryBigrams = true;
   }
-  if (code == "zh" || code == "zt") spec.maxLength = 3;
+  if (code == "zh" || code == "zt") setup.maxLength = 3;
   // The Serbian corpus mixes both scripts; the scorer only admits sr for
   // Cyrillic text, so its table is trained on Cyrillic words alone.
-  if (code == "sr") spec.cyrillicOnly = true;
-  return spec;
+  if (code == "sr") setup.cyrillicOnly = true;
+  return setup;
 }
 
 std::vector<Table> TrainTables(const std::vector<LanguageSpec>& languages, const TrainerOptions& options,
