@@ -165,32 +165,30 @@ void FillDefaultStopWords(StopWordMap& map) {
   for (const char* code : {"en", "fr", "de", "es"}) map[code] = std::u16string(BuiltInStopWords(code));
 }
 
-tZerinLanguageResult DetectByStopWords(const std::u16string& text, const StopWordMap& map, std::string& language) {
-  // One unit of a non-Latin script decides the answer whatever the words are;
-  // look for it before collecting any.
-  if (std::any_of(text.begin(), text.end(), IsNonLatin)) return ResultUndetermined;
-  // Every collected word is kept in one buffer as " word " (blanks included),
-  // so that the search below needs no string per word.
-  std::u16string buffer;
-  std::vector<std::size_t> starts;  // of each " word " in buffer; one past the last at the end
-  bool open = false;
-  auto append = [&](char16_t unit) {
-    if (!open) {
-      starts.push_back(buffer.size());
-      buffer.push_back(u' ');
-      open = true;
-    }
-    buffer.push_back(unit);
-  };
+namespace {
+
+// Walks the text's collected words in order, each as " word " (blanks
+// included) in one reused buffer, and hands each to `onWord`; stops early when
+// `onWord` returns true. Nothing is kept between words, so a walk needs memory
+// for the longest word only, whatever the length of the text.
+template <class OnWord>
+void WalkCollectedWords(const std::u16string& text, OnWord&& onWord) {
+  std::u16string word;
   auto collect = [&] {
-    if (!open) return;
-    buffer.push_back(u' ');
-    open = false;
+    if (word.empty()) return false;
+    word.push_back(u' ');
+    const bool stop = onWord(std::u16string_view(word));
+    word.clear();
+    return stop;
+  };
+  auto append = [&](char16_t unit) {
+    if (word.empty()) word.push_back(u' ');
+    word.push_back(unit);
   };
   const CaseTable& cases = LatinCases();
   for (char16_t c : text) {
-    // The same three questions as below, answered from the table for the
-    // Latin ranges.
+    // The same three questions as the platform functions answer, from the
+    // table for the Latin ranges.
     const bool cached = c < CaseTable::kUnits;
     const bool lower = cached ? (cases.flags[c] & CaseTable::kLower) != 0 : pal::IsWLower(c) != 0;
     const bool upper = !lower && (cached ? (cases.flags[c] & CaseTable::kUpper) != 0 : pal::IsWUpper(c) != 0);
@@ -203,17 +201,30 @@ tZerinLanguageResult DetectByStopWords(const std::u16string& text, const StopWor
     } else if (c == 0x201C || c == 0x201D) {
       // quotation marks are dropped
     } else if (c == 0x09 || c == 0x0A || c == 0x0D || c == 0x20) {
-      collect();
+      if (collect()) return;
     } else if (!IsSkippedPunctuation(c)) {
       append(c);
     }
   }
   collect();
-  const std::size_t wordCount = starts.size();
-  starts.push_back(buffer.size());
+}
 
-  const std::int32_t threshold = std::max<std::int32_t>(static_cast<std::int32_t>(wordCount / 4), 4);
+}  // namespace
+
+tZerinLanguageResult DetectByStopWords(const std::u16string& text, const StopWordMap& map, std::string& language) {
+  // One unit of a non-Latin script decides the answer whatever the words are;
+  // look for it before collecting any.
+  if (std::any_of(text.begin(), text.end(), IsNonLatin)) return ResultUndetermined;
+
+  // The threshold depends on the number of words, so a first walk counts them
+  // and a second one looks them up, in text order, until a list reaches it.
+  std::size_t wordCount = 0;
+  WalkCollectedWords(text, [&wordCount](std::u16string_view) {
+    ++wordCount;
+    return false;
+  });
   if (wordCount == 0) return ResultUndetermined;
+  const std::int32_t threshold = static_cast<std::int32_t>(std::max<std::size_t>(wordCount / 4, 4));
 
   // A list equal to a built-in one is answered from the built-in token sets;
   // any other list is searched.
@@ -226,8 +237,8 @@ tZerinLanguageResult DetectByStopWords(const std::u16string& text, const StopWor
   }
 
   std::vector<std::int32_t> hits(map.size(), 0);
-  for (std::size_t w = 0; w < wordCount; ++w) {
-    const std::u16string_view word(buffer.data() + starts[w], starts[w + 1] - starts[w]);
+  bool decided = false;
+  WalkCollectedWords(text, [&](std::u16string_view word) {
     const std::int32_t weight = word.size() < 8 ? 1 : 4;
     const unsigned lists = anyBuiltIn ? BuiltInListsHolding(word.substr(1, word.size() - 2)) : 0u;
     std::size_t k = 0;
@@ -238,13 +249,15 @@ tZerinLanguageResult DetectByStopWords(const std::u16string& text, const StopWor
         hits[k] += weight;
         if (hits[k] >= threshold) {
           language = code;
-          return ResultSuccess;
+          decided = true;
+          return true;
         }
       }
       ++k;
     }
-  }
-  return ResultUndetermined;
+    return false;
+  });
+  return decided ? ResultSuccess : ResultUndetermined;
 }
 
 }  // namespace zerin
