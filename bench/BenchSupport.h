@@ -51,12 +51,13 @@ inline const std::vector<Sentence>& Sentences() {
   return sentences;
 }
 
-// Resident set size of this process in bytes (VmRSS), 0 when unknown.
-inline std::size_t ResidentBytes() {
+// A size field of /proc/self/status ("VmRSS:", "VmHWM:", ...) in bytes; 0
+// when absent.
+inline std::size_t StatusBytes(const char* field) {
   std::ifstream in("/proc/self/status");
   std::string key;
   while (in >> key) {
-    if (key == "VmRSS:") {
+    if (key == field) {
       std::size_t kb = 0;
       in >> kb;
       return kb * 1024;
@@ -66,6 +67,9 @@ inline std::size_t ResidentBytes() {
   }
   return 0;
 }
+
+// Resident set size of this process in bytes, 0 when unknown.
+inline std::size_t ResidentBytes() { return StatusBytes("VmRSS:"); }
 
 // Console reporter that remembers each benchmark's rates, then prints
 // "ratio ours/peer" lines for the registered pairs: above 1 means ours is

@@ -63,21 +63,6 @@ namespace {
 constexpr double kMB = 1024.0 * 1024.0;
 constexpr std::size_t kUnitsPerMB = 512 * 1024;
 
-std::size_t StatusBytes(const char* field) {
-  std::ifstream in("/proc/self/status");
-  std::string key;
-  while (in >> key) {
-    if (key == field) {
-      std::size_t kb = 0;
-      in >> kb;
-      return kb * 1024;
-    }
-    std::string rest;
-    std::getline(in, rest);
-  }
-  return 0;
-}
-
 // Starts a new peak: VmHWM becomes the current resident size.
 void ResetPeak() {
   std::ofstream clear("/proc/self/clear_refs");
