@@ -387,7 +387,8 @@ tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const
 
   std::size_t position = 0;
   for (;;) {
-    const std::u16string word = NextWord(text, position);
+    NextWord(text, position, word_);
+    const std::u16string& word = word_;
     if (word.empty()) break;
     const bool allIdeographic = std::all_of(word.begin(), word.end(), IsIdeographic);
     wordCount += allIdeographic ? static_cast<std::uint32_t>(word.size()) : 1u;

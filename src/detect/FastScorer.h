@@ -80,6 +80,7 @@ class FastScorer {
   std::vector<Suffix> suffixes_;
   std::vector<NGramKey> keys_;
   std::vector<FoundNGram> found_;
+  std::u16string word_;
   std::u16string padded_;
   std::vector<std::uint32_t> languageOf_;  // slot -> registry position
   std::vector<std::uint32_t> slotOf_;      // registry position -> slot (or the spare slot)
