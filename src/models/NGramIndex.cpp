@@ -72,7 +72,7 @@ void NGramIndex::ToUnits() {
     }
   }
   // Every float of at least the smallest magnitude is a whole multiple of the
-  // float spacing there; the largest must be at most 2^30 of them, so that
+  // float spacing there; the largest must be below 2^30 of them, so that
   // any difference of two terms fits 32 bits.
   double step = 1;
   if (smallest != 0) {
@@ -80,7 +80,7 @@ void NGramIndex::ToUnits() {
     std::frexp(smallest, &exponent);  // smallest = m * 2^exponent, 0.5 <= m < 1
     step = std::ldexp(1.0, std::max(exponent, -125) - 24);
   }
-  if (!finite || largest / step > 0x1p30) {
+  if (!finite || largest / step >= 0x1p30) {
     step_ = 0;
     maxUnits_ = 0;
     return;
