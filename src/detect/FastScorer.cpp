@@ -267,8 +267,16 @@ void FastScorer::BuildBag(const std::u16string& word) {
     return;
   }
   if (suffixes_.size() < size) suffixes_.resize(size);
-  for (std::size_t k = 0; k + 1 < size; ++k)
-    suffixes_[k] = {NGramKey::Pack(p + k, std::min(maxN, size - k)), static_cast<std::uint32_t>(k)};
+  // A window of the five units from k (zero past the end), slid one unit at
+  // a time; each suffix key is its prefix of the suffix's length.
+  NGramKey window = NGramKey::Pack(p, std::min<std::size_t>(size, NGramKey::kMaxUnits));
+  window.low = window.low & 0xFFFF0000u;
+  for (std::size_t k = 0; k + 1 < size; ++k) {
+    window.low = (window.low & 0xFFFF0000u) | NGramKey::kMaxUnits;
+    suffixes_[k] = {window.Prefix(std::min(maxN, size - k)), static_cast<std::uint32_t>(k)};
+    window.high = window.high << 16 | window.low >> 16;
+    window.low = (k + 5 < size ? static_cast<std::uint32_t>(p[k + 5]) : 0u) << 16;
+  }
   const auto suffixes = std::span(suffixes_).first(size - 1);
   std::sort(suffixes.begin(), suffixes.end(), [](const Suffix& a, const Suffix& b) { return a.key < b.key; });
 
@@ -285,7 +293,7 @@ void FastScorer::BuildBag(const std::u16string& word) {
     for (std::size_t n = shortest; n <= shared; ++n) ++bag_[open[n]].count;
     for (std::size_t n = std::max(shared + 1, shortest); n <= longest; ++n) {
       open[n] = static_cast<std::uint32_t>(bagSize_);
-      bag_[bagSize_++] = {NGramKey::Pack(p + suffix.position, n), 1};
+      bag_[bagSize_++] = {suffix.key.Prefix(n), 1};
     }
     previous = &suffix;
   }
