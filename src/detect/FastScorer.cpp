@@ -224,10 +224,11 @@ __attribute__((target("avx2"))) void AddExactTermsAvx2(const FoundNGram* found, 
 }
 #endif
 
-void AddExactTerms(const FoundNGram* found, std::size_t count, std::uint64_t* common, std::uint64_t* sums) {
+void AddExactTerms(const FoundNGram* found, std::size_t count, std::uint64_t* common, std::uint64_t* sums,
+                   bool plain) {
 #if defined(__x86_64__)
   static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) return AddExactTermsAvx2(found, count, common, sums);
+  if (avx2 && !plain) return AddExactTermsAvx2(found, count, common, sums);
 #endif
   AddExactTermsPlain(found, count, common, sums);
 }
@@ -483,7 +484,7 @@ tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const
     if (exact && !(budget + spend < limit)) leaveExact();
     if (exact) {
       budget += spend;
-      AddExactTerms(found_.data(), found_.size(), common, sums_.data());
+      AddExactTerms(found_.data(), found_.size(), common, sums_.data(), plainSums_);
     } else {
       AddTerms(found_.data(), found_.size(), step, slotOf_.data(), columns, low);
     }

@@ -54,6 +54,9 @@ class FastScorer {
   // Ends the exact sums once they could reach `limit` steps (a test hook:
   // the built-in tables keep them exact for several megabytes of text).
   void LimitExactSumsForTesting(double limit) { exactLimitCap_ = limit; }
+  // Sums without the processor's wide instructions where it has them (a test
+  // hook: both ways must give the same sums).
+  void UsePlainSumsForTesting() { plainSums_ = true; }
 
   // One distinct n-gram of a word with its number of occurrences.
   struct BagEntry {
@@ -89,6 +92,7 @@ class FastScorer {
   std::vector<std::uint32_t> wins_;
   std::vector<std::uint32_t> order_;
   double exactLimitCap_ = std::numeric_limits<double>::infinity();
+  bool plainSums_ = false;
 };
 
 }  // namespace zerin

@@ -330,6 +330,23 @@ TEST_F(FastScorerTest, SumsPastTheExactLimitAgree) {
   }
 }
 
+TEST_F(FastScorerTest, PlainSumsAgree) {
+  // The sums without wide instructions, which processors without them take:
+  // sentences, long mixed documents and words repeated within a word.
+  const Fixture& f = LoadFixture();
+  Random rnd(2718);
+  FastScorer plain;
+  plain.UsePlainSumsForTesting();
+  for (int round = 0; round < 600; ++round) {
+    const std::size_t language = rnd.Below(f.codes.size());
+    std::u16string text;
+    const std::size_t n = 1 + rnd.Below(round % 3 == 0 ? 20 : 2);
+    for (std::size_t i = 0; i < n; ++i) text += AnySentence(rnd, rnd.OneIn(3) ? rnd.Below(f.codes.size()) : language) + u" ";
+    if (rnd.OneIn(4)) text += u" aaaaaaaa ananas \u4E2D\u4E2D\u4E2D\u4E2D";
+    ASSERT_TRUE(SameResults(plain, Threshold(rnd), text, Candidates(rnd), rnd.OneIn(2))) << "round " << round;
+  }
+}
+
 TEST_F(FastScorerTest, BagMatchesTheTokenizersInOrderAndCount) {
   // The sums are exact for the texts above whatever the order of their terms,
   // so the bag's order is checked here directly: the same n-grams, counts and
