@@ -36,11 +36,6 @@ bool IsInformative(const std::u16string& g) {
 
 }  // namespace
 
-float MissingScore() {
-  static const float kMissing = static_cast<float>(std::log(1.0 - std::pow(0.95, 0.0005)));
-  return kMissing;
-}
-
 tZerinLanguageResult ScoreText(const std::uint32_t& threshold, const std::u16string& text,
                                const std::vector<std::string>& candidates, bool scanWholeText,
                                LanguageScores& results) {

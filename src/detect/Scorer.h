@@ -13,12 +13,9 @@
 #include <vector>
 
 #include "ZerinLanguage.h"
+#include "detect/MissingScore.h"
 
 namespace zerin {
-
-// The score of an n-gram that a language's profile lacks, for all three bounds:
-// the float nearest to ln(1 - 0.95^0.0005).
-float MissingScore();
 
 // Fills `results` with language entries (code, mid bound) and then the
 // "NGramCount" and "WordCount" counters. ResultSuccess when one or two

@@ -77,7 +77,9 @@ void Languages::Build() {
   std::vector<const NGramRecord*> tables;
   tables.reserve(languages_.size());
   for (const Language* entry : languages_) tables.push_back(FindTable(entry->code));
-  index_.Build(tables, FindTable(kBackgroundCode), MissingScore());
+  // The index of the built-in tables was built when the library was; it is
+  // built here only when that image does not fit (another missing score).
+  if (!index_.Adopt(kNGramIndexImage, MissingScore())) index_.Build(tables, FindTable(kBackgroundCode), MissingScore());
   initialized_ = true;
   builds_.fetch_add(1, std::memory_order_relaxed);
 }

@@ -40,29 +40,32 @@ const NGramRecord* NGramIndex::Fill(Batch& batch, const NGramRecord* r) const {
     if (!KeyOf(*r, key)) continue;
     batch.records[batch.size] = r;
     batch.hashes[batch.size] = Hash(key);
-    __builtin_prefetch(&slots_[batch.hashes[batch.size] & mask_]);
+    __builtin_prefetch(&ownSlots_[batch.hashes[batch.size] & mask_]);
     ++batch.size;
   }
   return r;
 }
 
 void NGramIndex::Clear() {
-  slots_.clear();
-  slots_.shrink_to_fit();
+  slots_ = {};
+  cells_ = {};
+  ownSlots_.clear();
+  ownSlots_.shrink_to_fit();
   mask_ = 0;
-  cells_.clear();
-  cells_.shrink_to_fit();
+  ownCells_.clear();
+  ownCells_.shrink_to_fit();
   entryCount_ = 0;
   holderCount_ = 0;
   step_ = 0;
   maxUnits_ = 0;
+  missing_ = 0;
 }
 
 void NGramIndex::ToUnits() {
   // The smallest and largest magnitude of all terms.
   float smallest = 0, largest = 0;
   bool finite = true;
-  for (const Cell& cell : cells_) {
+  for (const Cell& cell : ownCells_) {
     for (const std::int32_t bits : {cell.low, cell.mid, cell.high}) {
       const float term = TermOf(bits);
       const float magnitude = std::fabs(term);
@@ -86,8 +89,8 @@ void NGramIndex::ToUnits() {
     return;
   }
   auto units = [step](std::int32_t bits) { return static_cast<std::int32_t>(TermOf(bits) / step); };
-  for (std::size_t e = 0; e < cells_.size(); e += 1 + cells_[e].value) {
-    Cell& entry = cells_[e];
+  for (std::size_t e = 0; e < ownCells_.size(); e += 1 + ownCells_[e].value) {
+    Cell& entry = ownCells_[e];
     entry.low = units(entry.low);
     entry.mid = units(entry.mid);
     entry.high = units(entry.high);
@@ -103,19 +106,21 @@ void NGramIndex::ToUnits() {
 
 NGramIndex::Slot& NGramIndex::SlotOf(const NGramKey& key, std::size_t hash) {
   std::size_t i = hash & mask_;
-  while (slots_[i].low != 0 && !(slots_[i].low == key.low && slots_[i].high == key.high)) i = (i + 1) & mask_;
-  return slots_[i];
+  while (ownSlots_[i].low != 0 && !(ownSlots_[i].low == key.low && ownSlots_[i].high == key.high))
+    i = (i + 1) & mask_;
+  return ownSlots_[i];
 }
 
 void NGramIndex::Build(const std::vector<const NGramRecord*>& languages, const NGramRecord* background,
                        float missing) {
   Clear();
+  missing_ = missing;
   std::size_t records = 0;
   for (const NGramRecord* r = background; r->ngram[0] != 0; ++r) ++records;
   // At most two thirds full, so that probes stay short.
   std::size_t capacity = 16;
   while (2 * capacity < 3 * records) capacity *= 2;
-  slots_.assign(capacity, Slot{0, 0, 0});
+  ownSlots_.assign(capacity, Slot{0, 0, 0});
   mask_ = capacity - 1;
 
   // Entries first numbered 0, 1, ..., each with its background record; the
@@ -180,14 +185,14 @@ void NGramIndex::Build(const std::vector<const NGramRecord*>& languages, const N
     position[e] = static_cast<std::uint32_t>(next);
     next += 1 + entries[e].holders;
   }
-  cells_.assign(next, Cell{0, 0, 0, 0});
+  ownCells_.assign(next, Cell{0, 0, 0, 0});
   for (std::size_t e = 0; e < entries.size(); ++e)
-    cells_[position[e]] = Terms(0, missing, missing, missing, *entries[e].record);
+    ownCells_[position[e]] = Terms(0, missing, missing, missing, *entries[e].record);
   constexpr std::size_t kAhead = 16;  // holders written while later ones are fetched
   for (std::size_t i = 0; i < found.size(); ++i) {
-    if (i + kAhead < found.size()) __builtin_prefetch(&cells_[position[found[i + kAhead].entry]], 1);
+    if (i + kAhead < found.size()) __builtin_prefetch(&ownCells_[position[found[i + kAhead].entry]], 1);
     const Found& f = found[i];
-    Cell& entry = cells_[position[f.entry]];
+    Cell& entry = ownCells_[position[f.entry]];
     const Cell holder = Terms(f.language, f.record->low, f.record->mid, f.record->high, *entries[f.entry].record);
     // A table that repeats an n-gram: the later record replaces the earlier,
     // as in the profile map.
@@ -199,13 +204,33 @@ void NGramIndex::Build(const std::vector<const NGramRecord*>& languages, const N
     ++holderCount_;
   }
   ToUnits();
-  for (Slot& slot : slots_)
+  for (Slot& slot : ownSlots_)
     if (slot.low != 0) slot.entry = position[slot.entry];
   entryCount_ = entries.size();
+  slots_ = ownSlots_;
+  cells_ = ownCells_;
 }
 
-std::size_t NGramIndex::MemoryBytes() const {
-  return slots_.capacity() * sizeof(Slot) + cells_.capacity() * sizeof(Cell);
+bool NGramIndex::Adopt(const Image& image, float missing) {
+  Clear();
+  const bool table = image.slotCount != 0 && (image.slotCount & (image.slotCount - 1)) == 0;
+  if (!table || std::bit_cast<std::uint32_t>(image.missing) != std::bit_cast<std::uint32_t>(missing)) return false;
+  slots_ = {image.slots, image.slotCount};
+  mask_ = image.slotCount - 1;
+  cells_ = {image.cells, image.cellCount};
+  entryCount_ = image.entryCount;
+  holderCount_ = image.holderCount;
+  step_ = image.step;
+  maxUnits_ = image.maxUnits;
+  missing_ = image.missing;
+  return true;
 }
+
+NGramIndex::Image NGramIndex::Snapshot() const {
+  return {slots_.data(), slots_.size(), cells_.data(), cells_.size(), entryCount_, holderCount_,
+          step_,         maxUnits_,     missing_};
+}
+
+std::size_t NGramIndex::MemoryBytes() const { return slots_.size_bytes() + cells_.size_bytes(); }
 
 }  // namespace zerin

@@ -14,9 +14,11 @@
 //
 // Ownership: the index computes its terms from the records (so a look-up
 // touches only the index's own arrays) and keeps no pointer into the
-// tables. Built once by the Languages registry under its lock, after the
-// profiles and the background map; read-only afterwards, so any number of
-// threads may look up at once.
+// tables. The index of the built-in tables is built by the table compiler
+// when the library is built and embedded as constant data (Image), which the
+// Languages registry adopts under its lock, after the profiles and the
+// background map: nothing of it is computed or copied at start-up. It is
+// read-only afterwards, so any number of threads may look up at once.
 #ifndef ZERIN_MODELS_NGRAMINDEX_H_
 #define ZERIN_MODELS_NGRAMINDEX_H_
 
@@ -92,6 +94,28 @@ class NGramIndex {
     std::int32_t low, mid, high;
   };
 
+  // One slot of the open-addressing table from key to entry.
+  struct Slot {
+    std::uint64_t high;
+    std::uint32_t low;    // 0 marks an empty slot
+    std::uint32_t entry;  // cell of the entry
+  };
+
+  // A built index as constant data: the build tool makes the index of the
+  // built-in tables once and embeds its arrays in the library, so that the
+  // registry adopts them instead of building them at start-up.
+  struct Image {
+    const Slot* slots;
+    std::size_t slotCount;  // a power of two
+    const Cell* cells;
+    std::size_t cellCount;
+    std::size_t entryCount;
+    std::size_t holderCount;
+    double step;
+    std::int64_t maxUnits;
+    float missing;  // the score of a missing n-gram it was built with
+  };
+
   NGramIndex() = default;
   NGramIndex(const NGramIndex&) = delete;
   NGramIndex& operator=(const NGramIndex&) = delete;
@@ -103,6 +127,12 @@ class NGramIndex {
   // N-grams of other lengths can never be looked up and are left out.
   // `missing` stands in for all three bounds of an n-gram a profile lacks.
   void Build(const std::vector<const NGramRecord*>& languages, const NGramRecord* background, float missing);
+  // Replaces the content by a view of `image`, which must outlive the index;
+  // false (and the index empty) when the image was built with another missing
+  // score or is not a table at all.
+  bool Adopt(const Image& image, float missing);
+  // What Adopt takes: views of this index's arrays and its figures.
+  Image Snapshot() const;
   void Clear();
 
   // The entry of `key`, or null when the background table lacks it.
@@ -130,16 +160,10 @@ class NGramIndex {
 
   std::size_t Size() const { return entryCount_; }
   std::size_t HolderCount() const { return holderCount_; }
-  // Heap bytes held by the index.
+  // Bytes of the index's arrays, whether its own or adopted.
   std::size_t MemoryBytes() const;
 
  private:
-  struct Slot {
-    std::uint64_t high;
-    std::uint32_t low;    // 0 marks an empty slot
-    std::uint32_t entry;  // cell of the entry
-  };
-
   static std::size_t Hash(const NGramKey& key) {
     std::uint64_t x = key.high * 0x9E3779B97F4A7C15ull ^ (static_cast<std::uint64_t>(key.low) * 0xC2B2AE3D27D4EB4Full);
     x ^= x >> 31;
@@ -162,18 +186,25 @@ class NGramIndex {
   // Fills `batch` with the next records from `r` that make keys (the table
   // ends at its terminator); returns where the next batch starts.
   const NGramRecord* Fill(Batch& batch, const NGramRecord* r) const;
-  // Turns the terms, held as float bits, into whole steps, the holders' as
-  // differences from their entry's.
+  // Turns the terms of the own cells, held as float bits, into whole steps,
+  // the holders' as differences from their entry's.
   void ToUnits();
 
-  std::vector<Slot> slots_;
+  // The arrays in use: the index's own, or an adopted image's.
+  std::span<const Slot> slots_;
   std::size_t mask_ = 0;
-  std::vector<Cell> cells_;
+  std::span<const Cell> cells_;
+  std::vector<Slot> ownSlots_;
+  std::vector<Cell> ownCells_;
   std::size_t entryCount_ = 0;
   std::size_t holderCount_ = 0;
   double step_ = 0;
   std::int64_t maxUnits_ = 0;
+  float missing_ = 0;
 };
+
+// The index of the built-in tables, made by the table compiler.
+extern const NGramIndex::Image kNGramIndexImage;
 
 }  // namespace zerin
 

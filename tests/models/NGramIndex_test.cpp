@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,35 @@ TEST(NGramIndexTest, AnswersWhatTheMapsAnswer) {
   // Keys the background lacks, and the same n-gram in capitals.
   for (const std::u16string missing : {u"qqqqq", u"ATION", u"_", u"x_y"})
     EXPECT_EQ(index.Find(NGramKey::Pack(missing.data(), missing.size())), nullptr);
+}
+
+TEST(NGramIndexTest, TheEmbeddedImageIsTheIndexOfTheBuiltInTables) {
+  // The image made by the table compiler, against an index built here from
+  // the same tables: the same figures and byte-identical arrays.
+  std::vector<const NGramRecord*> languages;
+  for (std::size_t i = 0; i + 1 < kNGramIndexSize; ++i) languages.push_back(kNGramIndex[i].table);
+  NGramIndex built;
+  built.Build(languages, kNGramIndex[kNGramIndexSize - 1].table, MissingScore());
+  const NGramIndex::Image a = built.Snapshot(), b = kNGramIndexImage;
+  ASSERT_EQ(a.slotCount, b.slotCount);
+  ASSERT_EQ(a.cellCount, b.cellCount);
+  EXPECT_EQ(a.entryCount, b.entryCount);
+  EXPECT_EQ(a.holderCount, b.holderCount);
+  EXPECT_EQ(a.step, b.step);
+  EXPECT_EQ(a.maxUnits, b.maxUnits);
+  EXPECT_EQ(a.missing, b.missing);
+  EXPECT_EQ(std::memcmp(a.slots, b.slots, a.slotCount * sizeof(NGramIndex::Slot)), 0);
+  EXPECT_EQ(std::memcmp(a.cells, b.cells, a.cellCount * sizeof(NGramIndex::Cell)), 0);
+
+  // Adopted, it answers as the built one; with another missing score it is
+  // refused and leaves the index empty.
+  NGramIndex adopted;
+  ASSERT_TRUE(adopted.Adopt(kNGramIndexImage, MissingScore()));
+  const char16_t ation[] = u"ation";
+  EXPECT_EQ(adopted.Find(NGramKey::Pack(ation, 5)) - b.cells, built.Find(NGramKey::Pack(ation, 5)) - a.cells);
+  EXPECT_FALSE(adopted.Adopt(kNGramIndexImage, MissingScore() / 2));
+  EXPECT_EQ(adopted.Size(), 0u);
+  EXPECT_EQ(adopted.Find(NGramKey::Pack(ation, 5)), nullptr);
 }
 
 TEST(NGramIndexTest, EmptyIndexFindsNothing) {
