@@ -103,11 +103,7 @@ void Languages::LoadProfileTable(NGramMap& map, const std::u16string& code) {
   std::size_t records = 0;
   for (const NGramRecord* r = table; r->ngram[0] != 0; ++r) ++records;
   map.reserve(map.size() + records);
-  for (const NGramRecord* r = table; r->ngram[0] != 0; ++r) {
-    std::size_t n = 0;
-    while (n < 6 && r->ngram[n] != 0) ++n;
-    map.insert_or_assign(std::u16string(r->ngram, n), r);
-  }
+  for (const NGramRecord* r = table; r->ngram[0] != 0; ++r) map.insert_or_assign(NGramText(r->ngram), r);
 }
 
 std::uint64_t Languages::BuildCount() { return gLanguages.builds_.load(std::memory_order_relaxed); }

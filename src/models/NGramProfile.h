@@ -17,18 +17,48 @@
 
 namespace zerin {
 
-// Hash of an n-gram key: FNV-1a over the code units, which for keys of at
-// most five units costs a few multiplications instead of a general byte hash.
-// Transparent, so that look-ups by std::u16string_view allocate nothing.
+// An n-gram key as a map owns it: a wide string of up to kCapacity UTF-16
+// units (as many as a record's n-gram field holds) stored inline. A key thus
+// needs no allocation of its own and a map node takes 32 bytes instead of 48
+// with a general string, which matters for the quarter of a million nodes the
+// registry builds at start-up.
+class NGramText {
+ public:
+  static constexpr std::size_t kCapacity = sizeof(NGramRecord::ngram) / sizeof(char16_t);
+
+  // The units of `field` before its first zero unit (all of them when none is zero).
+  explicit NGramText(const char16_t (&field)[kCapacity]) {
+    while (length_ < kCapacity && field[length_] != 0) {
+      units_[length_] = field[length_];
+      ++length_;
+    }
+  }
+
+  const char16_t* data() const { return units_; }
+  std::size_t size() const { return length_; }
+  operator std::u16string_view() const { return {units_, length_}; }  // NOLINT: a key reads as its text
+
+  friend bool operator==(const NGramText& a, std::u16string_view b) { return std::u16string_view(a) == b; }
+  friend bool operator==(const NGramText& a, const NGramText& b) { return a == std::u16string_view(b); }
+
+ private:
+  char16_t units_[kCapacity] = {};
+  std::uint16_t length_ = 0;
+};
+
+// Hash of an n-gram: its units packed into two words (units 0-3; units 4-5
+// and the length) and multiplied into one. A text longer than a key hashes by
+// its first units and its length; it is never found anyway. Transparent, so
+// that look-ups by std::u16string_view allocate nothing.
 struct NGramKeyHash {
   using is_transparent = void;
-  std::size_t operator()(std::u16string_view key) const noexcept {
-    std::uint64_t h = 0xcbf29ce484222325ull;
-    for (const char16_t unit : key) {
-      h ^= unit;
-      h *= 0x100000001b3ull;
-    }
-    return static_cast<std::size_t>(h ^ (h >> 32));
+  std::size_t operator()(std::u16string_view text) const noexcept {
+    const std::size_t n = text.size();
+    std::uint64_t head = 0, tail = static_cast<std::uint64_t>(n) << 32;
+    for (std::size_t i = 0; i < n && i < 4; ++i) head |= static_cast<std::uint64_t>(text[i]) << (16 * i);
+    for (std::size_t i = 4; i < n && i < 6; ++i) tail |= static_cast<std::uint64_t>(text[i]) << (16 * (i - 4));
+    const std::uint64_t h = head * 0x9E3779B97F4A7C15ull ^ tail * 0xC2B2AE3D27D4EB4Full;
+    return static_cast<std::size_t>(h ^ (h >> 29));
   }
 };
 
@@ -41,7 +71,7 @@ class NGramMapStorage {
 };
 
 class NGramMap : private NGramMapStorage,
-                 public std::pmr::unordered_map<std::u16string, const NGramRecord*, NGramKeyHash, std::equal_to<>> {
+                 public std::pmr::unordered_map<NGramText, const NGramRecord*, NGramKeyHash, std::equal_to<>> {
  public:
   NGramMap() : unordered_map(8, NGramKeyHash{}, std::equal_to<>{}, &nodes_) { max_load_factor(1.0f); }
   NGramMap(const NGramMap&) = delete;
