@@ -58,9 +58,16 @@ void Languages::Build() {
   background_.clear();
   index_.Clear();
 
+  // One region for all the maps: the records to insert, each a node, a
+  // bucket and a share of the growth steps' bucket arrays.
+  std::size_t records = 0;
+  for (const NGramIndexEntry& entry : kNGramIndex)
+    for (const NGramRecord* r = entry.table; r->ngram[0] != 0; ++r) ++records;
+  arena_.Expect(records * (sizeof(NGramMap::value_type) + 3 * sizeof(void*)));
+
   for (const std::u16string& code : gLanguageCodes) {
     auto* entry = new Language{code, nullptr};
-    entry->profile = new NGramProfile();
+    entry->profile = new NGramProfile(arena_);
     try {
       LoadProfileTable(entry->profile->NGrams(), code);
       languages_.push_back(entry);

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "models/NGramRecord.h"
 
@@ -62,9 +63,40 @@ struct NGramKeyHash {
   }
 };
 
-// Node storage of one map: the registry fills about a quarter of a million
-// n-grams at start-up, and carving their nodes from large blocks released with
-// the map saves one heap allocation (and one release at exit) per n-gram.
+// Node storage shared by the maps that the registry builds together: nodes
+// and bucket arrays are carved one after another from large regions, and the
+// whole of it is released with the arena (a map's own releases are no-ops).
+// The regions are asked to be backed by large pages where the system offers
+// them: the build touches tens of megabytes of fresh memory, and taking it a
+// small page at a time costs about as much as the inserts themselves.
+//
+// Not thread safe: used only while the registry builds under its lock, and
+// destroyed after every map that took memory from it.
+class NGramNodeArena final : public std::pmr::memory_resource {
+ public:
+  NGramNodeArena() = default;
+  ~NGramNodeArena() override;
+  NGramNodeArena(const NGramNodeArena&) = delete;
+  NGramNodeArena& operator=(const NGramNodeArena&) = delete;
+
+  // Makes room for `bytes` more in large pages, in one region unless the
+  // current one holds them (address space only; pages become resident as the
+  // maps fill them).
+  void Expect(std::size_t bytes);
+
+ private:
+  void* do_allocate(std::size_t bytes, std::size_t alignment) override;
+  void do_deallocate(void*, std::size_t, std::size_t) override {}
+  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+
+  std::vector<void*> regions_;
+  char* next_ = nullptr;
+  char* end_ = nullptr;
+  std::size_t regionSize_ = 0;  // 0 until Expect: regions of the request's size
+};
+
+// Node storage of a map of its own: carving nodes from large blocks released
+// with the map saves one heap allocation (and one release) per n-gram.
 class NGramMapStorage {
  protected:
   std::pmr::monotonic_buffer_resource nodes_{std::size_t{16} * 1024};
@@ -73,7 +105,10 @@ class NGramMapStorage {
 class NGramMap : private NGramMapStorage,
                  public std::pmr::unordered_map<NGramText, const NGramRecord*, NGramKeyHash, std::equal_to<>> {
  public:
-  NGramMap() : unordered_map(8, NGramKeyHash{}, std::equal_to<>{}, &nodes_) { max_load_factor(1.0f); }
+  // A map with node storage of its own.
+  NGramMap() : NGramMap(&nodes_) {}
+  // A map whose nodes come from `arena`, which must outlive it.
+  explicit NGramMap(NGramNodeArena& arena) : NGramMap(static_cast<std::pmr::memory_resource*>(&arena)) {}
   NGramMap(const NGramMap&) = delete;
   NGramMap& operator=(const NGramMap&) = delete;
 
@@ -82,11 +117,17 @@ class NGramMap : private NGramMapStorage,
     auto it = find(ngram);
     return it == end() ? nullptr : it->second;
   }
+
+ private:
+  explicit NGramMap(std::pmr::memory_resource* nodes) : unordered_map(8, NGramKeyHash{}, std::equal_to<>{}, nodes) {
+    max_load_factor(1.0f);
+  }
 };
 
 class NGramProfileBase {
  public:
   NGramProfileBase() = default;
+  explicit NGramProfileBase(NGramNodeArena& arena) : ngrams_(arena) {}
   virtual ~NGramProfileBase();
   NGramProfileBase(const NGramProfileBase&) = delete;
   NGramProfileBase& operator=(const NGramProfileBase&) = delete;
@@ -102,6 +143,7 @@ class NGramProfileBase {
 class NGramProfile : public NGramProfileBase {
  public:
   NGramProfile() = default;
+  explicit NGramProfile(NGramNodeArena& arena) : NGramProfileBase(arena) {}
   ~NGramProfile() override;
 
  private:
