@@ -35,9 +35,9 @@ class NGramText {
     }
   }
 
-  const char16_t* data() const { return units_; }
-  std::size_t size() const { return length_; }
-  operator std::u16string_view() const { return {units_, length_}; }  // NOLINT: a key reads as its text
+  const char16_t* data() const noexcept { return units_; }
+  std::size_t size() const noexcept { return length_; }
+  operator std::u16string_view() const noexcept { return {units_, length_}; }  // NOLINT: a key reads as its text
 
   friend bool operator==(const NGramText& a, std::u16string_view b) { return std::u16string_view(a) == b; }
   friend bool operator==(const NGramText& a, const NGramText& b) { return a == std::u16string_view(b); }
