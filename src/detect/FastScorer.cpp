@@ -1,8 +1,10 @@
 #include "detect/FastScorer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <span>
 #include <utility>
 
 #include "detect/Scorer.h"
@@ -47,19 +49,18 @@ void AppendCounters(LanguageScores& results, std::uint32_t ngramCount, std::uint
 }
 
 // Writes the terms of one found n-gram into the three rows at `terms`: per
-// bound, the single-precision sum of the language's (or the missing) value and
-// the background's, widened, times the count when above 1.
-__attribute__((always_inline)) inline void PrepareTerms(const FoundNGram& found, float missing,
+// bound, the language's term (or the missing term), as the double of its
+// float, times the count when above 1.
+__attribute__((always_inline)) inline void PrepareTerms(const FoundNGram& found, double step,
                                                         const std::uint32_t* slotOf, std::size_t columns,
                                                         double* __restrict terms) {
   double* __restrict const termLow = terms;
   double* __restrict const termMid = terms + columns;
   double* __restrict const termHigh = terms + 2 * columns;
-  const NGramIndex::Cell* back = found.entry;
+  const NGramIndex::Cell& entry = *found.entry;
   const double times = found.count;
-  double ml = static_cast<float>(missing + back->low);
-  double mm = static_cast<float>(missing + back->mid);
-  double mh = static_cast<float>(missing + back->high);
+  auto term = [step](std::int64_t units) { return static_cast<double>(units) * step; };
+  double ml = term(entry.low), mm = term(entry.mid), mh = term(entry.high);
   if (times > 1.0) {
     ml *= times;
     mm *= times;
@@ -70,11 +71,11 @@ __attribute__((always_inline)) inline void PrepareTerms(const FoundNGram& found,
     termMid[s] = mm;
     termHigh[s] = mh;
   }
-  for (const NGramIndex::Cell& own : NGramIndex::Holders(*back)) {
+  for (const NGramIndex::Cell& own : NGramIndex::Holders(entry)) {
     const std::uint32_t s = slotOf[own.value];
-    double dl = static_cast<float>(own.low + back->low);
-    double dm = static_cast<float>(own.mid + back->mid);
-    double dh = static_cast<float>(own.high + back->high);
+    double dl = term(std::int64_t{entry.low} + own.low);
+    double dm = term(std::int64_t{entry.mid} + own.mid);
+    double dh = term(std::int64_t{entry.high} + own.high);
     if (times > 1.0) {
       dl *= times;
       dm *= times;
@@ -102,14 +103,13 @@ __attribute__((always_inline)) inline void PrepareTerms(const FoundNGram& found,
 #else
 #define ZL_ADD_TERMS_CLONES __attribute__((target_clones("avx2", "default")))
 #endif
-ZL_ADD_TERMS_CLONES void AddTerms(const FoundNGram* found, std::size_t count,
-                                                                 float missing, const std::uint32_t* slotOf,
-                                                                 std::size_t columns, double* sums) {
+ZL_ADD_TERMS_CLONES void AddTerms(const FoundNGram* found, std::size_t count, double step,
+                                  const std::uint32_t* slotOf, std::size_t columns, double* sums) {
   using Lanes = double __attribute__((vector_size(kLanes * sizeof(double))));
   double* const scratch = sums + 3 * columns;
   for (std::size_t first = 0; first < count; first += kChunk) {
     const std::size_t n = std::min(kChunk, count - first);
-    for (std::size_t i = 0; i < n; ++i) PrepareTerms(found[first + i], missing, slotOf, columns, scratch + i * 3 * columns);
+    for (std::size_t i = 0; i < n; ++i) PrepareTerms(found[first + i], step, slotOf, columns, scratch + i * 3 * columns);
     for (std::size_t bound = 0; bound < 3; ++bound) {
       double* const row = sums + bound * columns;
       const double* const terms = scratch + bound * columns;
@@ -127,15 +127,67 @@ ZL_ADD_TERMS_CLONES void AddTerms(const FoundNGram* found, std::size_t count,
   }
 }
 
+// The same sums in whole steps of the index, exact in integers (see
+// ScoreText): the missing term of every n-gram goes into `common`, which all
+// languages share, and each holder adds its difference from it to the sums of
+// its language, four lanes per language as in the index's cells (lane 0 takes
+// the cells' `value` fields and is never read). Lanes are unsigned, so that
+// they wrap where lane 0 would overflow.
+ZL_ADD_TERMS_CLONES void AddExactTerms(const FoundNGram* found, std::size_t count, std::uint64_t* common,
+                                       std::uint64_t* sums) {
+  using Cells = std::int32_t __attribute__((vector_size(4 * sizeof(std::int32_t))));
+  using Wide = std::int64_t __attribute__((vector_size(4 * sizeof(std::int64_t))));
+  using Lanes = std::uint64_t __attribute__((vector_size(4 * sizeof(std::uint64_t))));
+  static_assert(sizeof(NGramIndex::Cell) == sizeof(Cells));
+  // (Vectors pass by reference only: the plain build has no wide registers.)
+  auto widen = [](const NGramIndex::Cell& cell, Lanes& out) {
+    Cells narrow;
+    std::memcpy(&narrow, &cell, sizeof narrow);
+    out = reinterpret_cast<Lanes>(__builtin_convertvector(narrow, Wide));  // sign-extended
+  };
+  auto add = [](std::uint64_t* at, const Lanes& value) {
+    Lanes sum;
+    std::memcpy(&sum, at, sizeof sum);
+    sum += value;
+    std::memcpy(at, &sum, sizeof sum);
+  };
+  Lanes shared;
+  std::memcpy(&shared, common, sizeof shared);
+  for (std::size_t i = 0; i < count; ++i) {
+    const NGramIndex::Cell& entry = *found[i].entry;
+    Lanes terms, own;
+    widen(entry, terms);
+    if (found[i].count == 1.0) {
+      shared += terms;
+      for (const NGramIndex::Cell& holder : NGramIndex::Holders(entry)) {
+        widen(holder, own);
+        add(sums + 4 * holder.value, own);
+      }
+    } else {
+      const auto times = static_cast<std::uint64_t>(found[i].count);
+      shared += terms * times;
+      for (const NGramIndex::Cell& holder : NGramIndex::Holders(entry)) {
+        widen(holder, own);
+        add(sums + 4 * holder.value, own * times);
+      }
+    }
+  }
+  std::memcpy(common, &shared, sizeof shared);
+}
+
 }  // namespace
 
 void FastScorer::BuildBag(const std::u16string& word) {
-  bag_.clear();
+  bagSize_ = 0;
   const std::size_t length = word.size();
   if (length == 0) return;
+  // Room for every n-gram of the word (at most kMaxUnits per padded
+  // position), so that the loops below write without checks.
+  const std::size_t room = NGramKey::kMaxUnits * (length + 2);
+  if (bag_.size() < room) bag_.resize(room);
   const std::size_t maxN = std::min<std::size_t>(length, NGramKey::kMaxUnits);
   if (maxN == 1) {
-    bag_.push_back({NGramKey::Pack(word.data(), 1), 1});
+    bag_[bagSize_++] = {NGramKey::Pack(word.data(), 1), 1};
     return;
   }
   padded_.clear();
@@ -157,15 +209,15 @@ void FastScorer::BuildBag(const std::u16string& word) {
     BuildBagBySorting(word, maxN);
     return;
   }
-  suffixes_.clear();
+  if (suffixes_.size() < size) suffixes_.resize(size);
   for (std::size_t k = 0; k + 1 < size; ++k)
-    suffixes_.push_back({NGramKey::Pack(p + k, std::min(maxN, size - k)), static_cast<std::uint32_t>(k)});
-  std::sort(suffixes_.begin(), suffixes_.end(),
-            [](const Suffix& a, const Suffix& b) { return a.key < b.key; });
+    suffixes_[k] = {NGramKey::Pack(p + k, std::min(maxN, size - k)), static_cast<std::uint32_t>(k)};
+  const auto suffixes = std::span(suffixes_).first(size - 1);
+  std::sort(suffixes.begin(), suffixes.end(), [](const Suffix& a, const Suffix& b) { return a.key < b.key; });
 
   std::uint32_t open[NGramKey::kMaxUnits + 1] = {};  // bag position of each prefix length of the last suffix
   const Suffix* previous = nullptr;
-  for (const Suffix& suffix : suffixes_) {
+  for (const Suffix& suffix : suffixes) {
     const std::size_t longest = suffix.key.Length();
     const std::size_t shortest = suffix.position == 0 ? 2 : 1;
     std::size_t shared = 0;
@@ -175,8 +227,8 @@ void FastScorer::BuildBag(const std::u16string& word) {
     }
     for (std::size_t n = shortest; n <= shared; ++n) ++bag_[open[n]].count;
     for (std::size_t n = std::max(shared + 1, shortest); n <= longest; ++n) {
-      open[n] = static_cast<std::uint32_t>(bag_.size());
-      bag_.push_back({NGramKey::Pack(p + suffix.position, n), 1});
+      open[n] = static_cast<std::uint32_t>(bagSize_);
+      bag_[bagSize_++] = {NGramKey::Pack(p + suffix.position, n), 1};
     }
     previous = &suffix;
   }
@@ -189,10 +241,10 @@ void FastScorer::BuildBagBySorting(const std::u16string& word, std::size_t maxN)
     for (std::size_t k = 0; k + n <= padded_.size(); ++k) keys_.push_back(NGramKey::Pack(&padded_[k], n));
   std::sort(keys_.begin(), keys_.end());
   for (const NGramKey& key : keys_) {
-    if (!bag_.empty() && bag_.back().key == key)
-      ++bag_.back().count;
+    if (bagSize_ != 0 && bag_[bagSize_ - 1].key == key)
+      ++bag_[bagSize_ - 1].count;
     else
-      bag_.push_back({key, 1});
+      bag_[bagSize_++] = {key, 1};
   }
 }
 
@@ -220,20 +272,57 @@ tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const
   slotOf_.assign(entries.size(), static_cast<std::uint32_t>(eligible));
   for (std::size_t s = 0; s < eligible; ++s) slotOf_[languageOf_[s]] = static_cast<std::uint32_t>(s);
 
-  // Rows of whole blocks of lanes, with room for the spare slot.
+  // The sums are kept exact for as long as they can be. Every term is a
+  // whole number of the index's steps, so the bounds are sums of integers:
+  // while no sum can exceed 2^52 steps in magnitude, every double addition
+  // of the reference is exact too (each result is representable), and the
+  // order of the additions does not matter. A language's bound is then the
+  // shared sum of the missing terms plus the differences of the n-grams it
+  // holds (AddExactTerms), which costs work only for the holders. `budget`
+  // bounds the magnitude that any bound can have reached. Past the limit the
+  // bounds move to rows of doubles of every eligible language (AddTerms),
+  // which add each term in the reference's order and rounding.
+  const double step = index.Step();
+  if (step == 0) return zerin::ScoreText(threshold, text, candidates, scanWholeText, results);
+  const double limit = std::min(0x1p52, exactLimitCap_);
+  const auto perCount = static_cast<double>(index.MaxUnits());
+  double budget = 0;
+  bool exact = true;
+  std::uint64_t common[4] = {0, 0, 0, 0};
+  sums_.assign(4 * entries.size(), 0);
+  auto exactBound = [&](std::size_t s, std::size_t lane) {
+    return static_cast<double>(static_cast<std::int64_t>(common[lane] + sums_[4 * languageOf_[s] + lane])) * step;
+  };
+  // Rows of whole blocks of lanes, with room for the spare slot; made when
+  // the exact sums end.
   const std::size_t columns = (eligible + kLanes) / kLanes * kLanes;
-  // The sums start at 0; the scratch rows are written before they are read.
-  bounds_.resize((3 + 3 * kChunk) * columns);
-  std::fill(bounds_.begin(), bounds_.begin() + 3 * static_cast<std::ptrdiff_t>(columns), 0.0);
-  double* const low = bounds_.data();
-  double* const mid = low + columns;
-  double* const high = mid + columns;
+  double* low = nullptr;
+  double* mid = nullptr;
+  double* high = nullptr;
+  auto leaveExact = [&] {
+    // The scratch rows are written before they are read.
+    bounds_.resize((3 + 3 * kChunk) * columns);
+    std::fill(bounds_.begin(), bounds_.begin() + 3 * static_cast<std::ptrdiff_t>(columns), 0.0);
+    low = bounds_.data();
+    mid = low + columns;
+    high = mid + columns;
+    for (std::size_t s = 0; s < eligible; ++s) {
+      low[s] = exactBound(s, 1);
+      mid[s] = exactBound(s, 2);
+      high[s] = exactBound(s, 3);
+    }
+    exact = false;
+  };
+  auto lowOf = [&](std::size_t s) { return exact ? exactBound(s, 1) : low[s]; };
+  auto midOf = [&](std::size_t s) { return exact ? exactBound(s, 2) : mid[s]; };
+  auto highOf = [&](std::size_t s) { return exact ? exactBound(s, 3) : high[s]; };
   wins_.assign(eligible, 0);
 
   auto code = [&](std::size_t s) -> const std::u16string& { return entries[languageOf_[s]]->code; };
   // Ranking order: mid bound descending, equal mids by code ascending.
   auto ranksBefore = [&](std::size_t a, std::size_t b) {
-    if (mid[a] != mid[b]) return mid[a] > mid[b];
+    const double ma = midOf(a), mb = midOf(b);
+    if (ma != mb) return ma > mb;
     return code(a) < code(b);
   };
   // Tally order: wins descending, equal wins by code ascending; npos when the
@@ -259,13 +348,32 @@ tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const
   std::uint32_t wordCount = 0, ngramCount = 0, informativeCount = 0;
   auto quality = [&] { return ngramCount != 0 && informativeCount >= ngramCount / 3; };
   auto decide = [&](std::size_t s) {
-    results.Add(code(s), mid[s]);
+    results.Add(code(s), midOf(s));
     AppendCounters(results, ngramCount, wordCount);
     return ResultSuccess;
   };
-  // The leader and the runner-up (kNone with one eligible language).
+  // The leader and the runner-up (kNone with one eligible language). The
+  // exact sums compare as integers; the shared part cancels.
   auto topTwo = [&] {
     std::size_t first = 0, second = kNone;
+    if (exact) {
+      const std::uint64_t* const mids = sums_.data() + 2;
+      auto midSteps = [&](std::size_t s) { return static_cast<std::int64_t>(mids[4 * languageOf_[s]]); };
+      std::int64_t firstMid = midSteps(0), secondMid = 0;
+      for (std::size_t s = 1; s < eligible; ++s) {
+        const std::int64_t m = midSteps(s);
+        if (m > firstMid || (m == firstMid && code(s) < code(first))) {
+          second = first;
+          secondMid = firstMid;
+          first = s;
+          firstMid = m;
+        } else if (second == kNone || m > secondMid || (m == secondMid && code(s) < code(second))) {
+          second = s;
+          secondMid = m;
+        }
+      }
+      return std::pair{first, second};
+    }
     for (std::size_t s = 1; s < eligible; ++s) {
       if (ranksBefore(s, first)) {
         second = first;
@@ -277,10 +385,10 @@ tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const
     return std::pair{first, second};
   };
 
-  const float missing = MissingScore();
   std::size_t position = 0;
   for (;;) {
-    const std::u16string word = NextWord(text, position);
+    NextWord(text, position, word_);
+    const std::u16string& word = word_;
     if (word.empty()) break;
     const bool allIdeographic = std::all_of(word.begin(), word.end(), IsIdeographic);
     wordCount += allIdeographic ? static_cast<std::uint32_t>(word.size()) : 1u;
@@ -289,29 +397,37 @@ tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const
     // First every look-up of the word, the slots fetched ahead and then each
     // entry with its holders (independent loads that the processor overlaps),
     // then the sums in bag order.
-    for (const BagEntry& gram : bag_) index.PrefetchSlot(gram.key);
+    for (const BagEntry& gram : std::span(bag_).first(bagSize_)) index.PrefetchSlot(gram.key);
     found_.clear();
-    for (const BagEntry& gram : bag_) {
+    double spend = 0;
+    for (const BagEntry& gram : std::span(bag_).first(bagSize_)) {
       const NGramKey& key = gram.key;
       const auto count = static_cast<double>(gram.count);
-      const NGramIndex::Cell* back = index.Find(key);
-      if (back == nullptr) continue;
+      const NGramIndex::Cell* entry = index.Find(key);
+      if (entry == nullptr) continue;
       ++ngramCount;
       if (IsInformative(key)) ++informativeCount;
-      found_.push_back({back, count});
-      for (std::size_t line = 0; line < kPrefetchCells; line += kCellsPerLine) __builtin_prefetch(back + line);
+      found_.push_back({entry, count});
+      spend += count * perCount;
+      for (std::size_t line = 0; line < kPrefetchCells; line += kCellsPerLine) __builtin_prefetch(entry + line);
     }
-    const bool known = !found_.empty();
-    AddTerms(found_.data(), found_.size(), missing, slotOf_.data(), columns, low);
-    if (!known) {
+    if (found_.empty()) {
       wordCount -= 1;
       continue;
+    }
+    if (exact && !(budget + spend < limit)) leaveExact();
+    if (exact) {
+      budget += spend;
+      AddExactTerms(found_.data(), found_.size(), common, sums_.data());
+    } else {
+      AddTerms(found_.data(), found_.size(), step, slotOf_.data(), columns, low);
     }
     const auto [first, second] = topTwo();
     if (wins_[first]++ == 0) ++tallyEntries;
     ++tallySum;
 
-    if (!scanWholeText && wordCount >= threshold && quality() && second != kNone && low[first] > high[second]) {
+    if (!scanWholeText && wordCount >= threshold && quality() && second != kNone &&
+        lowOf(first) > highOf(second)) {
       if (isDominant(first, 90)) return decide(first);
       if (wordCount >= 100) scanWholeText = true;
     }
@@ -322,7 +438,7 @@ tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const
   if (!quality()) return ResultUndetermined;
   {
     const auto [first, second] = topTwo();
-    if (second != kNone && low[first] > high[second]) return decide(first);
+    if (second != kNone && lowOf(first) > highOf(second)) return decide(first);
     if (isDominant(first, 50)) return decide(first);
     const std::size_t winner = tallyFirst();
     if (isDominant(winner, 50)) return decide(winner);
@@ -332,19 +448,19 @@ tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const
   order_.resize(eligible);
   for (std::size_t s = 0; s < eligible; ++s) order_[s] = static_cast<std::uint32_t>(s);
   std::sort(order_.begin(), order_.end(), ranksBefore);
-  if (eligible > 2 && low[order_[1]] > high[order_[2]]) {
-    results.Add(code(order_[0]), mid[order_[0]]);
-    results.Add(code(order_[1]), mid[order_[1]]);
+  if (eligible > 2 && lowOf(order_[1]) > highOf(order_[2])) {
+    results.Add(code(order_[0]), midOf(order_[0]));
+    results.Add(code(order_[1]), midOf(order_[1]));
     AppendCounters(results, ngramCount, wordCount);
     return ResultSuccess;
   }
   const std::size_t top = order_[0];
-  const double cutoff = mid[top] - 10.0 * (mid[top] - low[top]);
-  results.Add(code(top), mid[top]);
+  const double cutoff = midOf(top) - 10.0 * (midOf(top) - lowOf(top));
+  results.Add(code(top), midOf(top));
   std::size_t listed = 1;
   for (std::size_t i = 1; i < eligible && listed < 3; ++i) {
-    if (high[order_[i]] < cutoff) continue;
-    results.Add(code(order_[i]), mid[order_[i]]);
+    if (highOf(order_[i]) < cutoff) continue;
+    results.Add(code(order_[i]), midOf(order_[i]));
     ++listed;
   }
   AppendCounters(results, ngramCount, wordCount);

@@ -6,6 +6,10 @@
 //  * the n-gram bag as a sorted vector of packed keys in the same order as the
 //    reference's ordered map, so each language adds its terms in the same order
 //    (floating-point addition is not associative);
+//  * the terms summed exactly while no sum is large enough to round, so that a
+//    language's bounds are one shared sum plus its own differences and each
+//    n-gram costs work only for the languages that hold it; past that, the
+//    reference's order of additions in rows of all languages;
 //  * per-language bounds in arrays, the leader and runner-up found by a scan
 //    after every word, and the full ranking sorted only when the final list
 //    reads it (the order of a strict total order does not depend on history);
@@ -18,6 +22,8 @@
 #define ZERIN_DETECT_FASTSCORER_H_
 
 #include <cstdint>
+#include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -45,6 +51,10 @@ class FastScorer {
                                  const std::vector<std::string>& candidates, bool scanWholeText,
                                  LanguageScores& results);
 
+  // Ends the exact sums once they could reach `limit` steps (a test hook:
+  // the built-in tables keep them exact for several megabytes of text).
+  void LimitExactSumsForTesting(double limit) { exactLimitCap_ = limit; }
+
   // One distinct n-gram of a word with its number of occurrences.
   struct BagEntry {
     NGramKey key;
@@ -52,9 +62,9 @@ class FastScorer {
   };
   // The n-gram bag of `word` as ExtractNGrams makes it, as a vector in the
   // same order (the scorer's summing order); valid until the next call.
-  const std::vector<BagEntry>& Bag(const std::u16string& word) {
+  std::span<const BagEntry> Bag(const std::u16string& word) {
     BuildBag(word);
-    return bag_;
+    return std::span(bag_).first(bagSize_);
   }
 
  private:
@@ -65,16 +75,20 @@ class FastScorer {
   void BuildBag(const std::u16string& word);
   void BuildBagBySorting(const std::u16string& word, std::size_t maxN);
 
-  std::vector<BagEntry> bag_;
+  std::vector<BagEntry> bag_;  // the first bagSize_ entries are the bag
+  std::size_t bagSize_ = 0;
   std::vector<Suffix> suffixes_;
   std::vector<NGramKey> keys_;
   std::vector<FoundNGram> found_;
+  std::u16string word_;
   std::u16string padded_;
   std::vector<std::uint32_t> languageOf_;  // slot -> registry position
   std::vector<std::uint32_t> slotOf_;      // registry position -> slot (or the spare slot)
+  std::vector<std::uint64_t> sums_;        // exact sums in steps: per language, a lane 0 and low, mid, high
   std::vector<double> bounds_;             // low, mid, high rows of slot columns, then terms
   std::vector<std::uint32_t> wins_;
   std::vector<std::uint32_t> order_;
+  double exactLimitCap_ = std::numeric_limits<double>::infinity();
 };
 
 }  // namespace zerin

@@ -16,6 +16,8 @@ using NGramBag = std::map<std::u16string, double>;
 // The next accepted word at or after `position`, lower-cased; `position` moves
 // past it. Empty when the text holds no further word.
 std::u16string NextWord(const std::u16string& text, std::size_t& position);
+// The same into `word`, whose storage is reused; `word` is empty at the end.
+void NextWord(const std::u16string& text, std::size_t& position, std::u16string& word);
 
 // The first accepted word of a chunk without white space, lower-cased, or
 // empty; `consumed` is where a further scan of the chunk should start (it may

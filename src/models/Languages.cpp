@@ -4,6 +4,7 @@
 
 #include "ZerinLanguage.h"
 #include "detect/LanguageCode.h"
+#include "detect/Scorer.h"
 
 namespace zerin {
 namespace {
@@ -83,7 +84,7 @@ void Languages::Build() {
   std::vector<const NGramRecord*> tables;
   tables.reserve(languages_.size());
   for (const Language* entry : languages_) tables.push_back(FindTable(entry->code));
-  index_.Build(tables, FindTable(kBackgroundCode));
+  index_.Build(tables, FindTable(kBackgroundCode), MissingScore());
   initialized_ = true;
   builds_.fetch_add(1, std::memory_order_relaxed);
 }

@@ -1,5 +1,9 @@
 #include "models/NGramIndex.h"
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
 namespace zerin {
 namespace {
 
@@ -17,6 +21,15 @@ bool KeyOf(const NGramRecord& record, NGramKey& key) {
 }
 
 constexpr std::uint32_t kNoEntry = 0xFFFFFFFFu;
+
+// The scorer's term for one bound: the two floats summed in single precision,
+// its bits held in a cell field until the step of all terms is known.
+std::int32_t Term(float own, float background) { return std::bit_cast<std::int32_t>(own + background); }
+float TermOf(std::int32_t bits) { return std::bit_cast<float>(bits); }
+
+NGramIndex::Cell Terms(std::uint32_t value, float low, float mid, float high, const NGramRecord& background) {
+  return {value, Term(low, background.low), Term(mid, background.mid), Term(high, background.high)};
+}
 
 }  // namespace
 
@@ -41,6 +54,51 @@ void NGramIndex::Clear() {
   cells_.shrink_to_fit();
   entryCount_ = 0;
   holderCount_ = 0;
+  step_ = 0;
+  maxUnits_ = 0;
+}
+
+void NGramIndex::ToUnits() {
+  // The smallest and largest magnitude of all terms.
+  float smallest = 0, largest = 0;
+  bool finite = true;
+  for (const Cell& cell : cells_) {
+    for (const std::int32_t bits : {cell.low, cell.mid, cell.high}) {
+      const float term = TermOf(bits);
+      const float magnitude = std::fabs(term);
+      finite = finite && std::isfinite(term);
+      if (magnitude != 0 && (smallest == 0 || magnitude < smallest)) smallest = magnitude;
+      largest = std::max(largest, magnitude);
+    }
+  }
+  // Every float of at least the smallest magnitude is a whole multiple of the
+  // float spacing there; the largest must be below 2^30 of them, so that
+  // any difference of two terms fits 32 bits.
+  double step = 1;
+  if (smallest != 0) {
+    int exponent = 0;
+    std::frexp(smallest, &exponent);  // smallest = m * 2^exponent, 0.5 <= m < 1
+    step = std::ldexp(1.0, std::max(exponent, -125) - 24);
+  }
+  if (!finite || largest / step >= 0x1p30) {
+    step_ = 0;
+    maxUnits_ = 0;
+    return;
+  }
+  auto units = [step](std::int32_t bits) { return static_cast<std::int32_t>(TermOf(bits) / step); };
+  for (std::size_t e = 0; e < cells_.size(); e += 1 + cells_[e].value) {
+    Cell& entry = cells_[e];
+    entry.low = units(entry.low);
+    entry.mid = units(entry.mid);
+    entry.high = units(entry.high);
+    for (Cell& holder : std::span<Cell>(&entry + 1, entry.value)) {
+      holder.low = units(holder.low) - entry.low;
+      holder.mid = units(holder.mid) - entry.mid;
+      holder.high = units(holder.high) - entry.high;
+    }
+  }
+  step_ = step;
+  maxUnits_ = static_cast<std::int64_t>(largest / step);
 }
 
 NGramIndex::Slot& NGramIndex::SlotOf(const NGramKey& key, std::size_t hash) {
@@ -49,7 +107,8 @@ NGramIndex::Slot& NGramIndex::SlotOf(const NGramKey& key, std::size_t hash) {
   return slots_[i];
 }
 
-void NGramIndex::Build(const std::vector<const NGramRecord*>& languages, const NGramRecord* background) {
+void NGramIndex::Build(const std::vector<const NGramRecord*>& languages, const NGramRecord* background,
+                       float missing) {
   Clear();
   std::size_t records = 0;
   for (const NGramRecord* r = background; r->ngram[0] != 0; ++r) ++records;
@@ -59,8 +118,13 @@ void NGramIndex::Build(const std::vector<const NGramRecord*>& languages, const N
   slots_.assign(capacity, Slot{0, 0, 0});
   mask_ = capacity - 1;
 
-  // Entries first numbered 0, 1, ...; the slots get cell positions at the end.
-  std::vector<Cell> entries;
+  // Entries first numbered 0, 1, ..., each with its background record; the
+  // slots get cell positions at the end.
+  struct Entry {
+    const NGramRecord* record;
+    std::uint32_t holders;
+  };
+  std::vector<Entry> entries;
   entries.reserve(records);
   // The tables are walked in batches: the slots of a whole batch are fetched
   // ahead before any is probed, so that the cache misses of a batch overlap.
@@ -74,10 +138,9 @@ void NGramIndex::Build(const std::vector<const NGramRecord*>& languages, const N
         slot.high = key.high;
         slot.low = key.low;
         slot.entry = static_cast<std::uint32_t>(entries.size());
-        entries.push_back(Cell{0, 0, 0, 0});
+        entries.push_back(Entry{nullptr, 0});
       }
-      const NGramRecord& record = *batch.records[b];
-      entries[slot.entry] = Cell{0, record.low, record.mid, record.high};
+      entries[slot.entry].record = batch.records[b];
     }
   }
 
@@ -85,7 +148,8 @@ void NGramIndex::Build(const std::vector<const NGramRecord*>& languages, const N
   // table order.
   struct Found {
     std::uint32_t entry;
-    Cell holder;
+    std::uint32_t language;
+    const NGramRecord* record;
   };
   std::vector<Found> found;
   std::size_t total = 0;
@@ -103,9 +167,8 @@ void NGramIndex::Build(const std::vector<const NGramRecord*>& languages, const N
       }
       for (std::size_t b = 0; b < batch.size; ++b) {
         if (entryOf[b] == kNoEntry) continue;
-        const NGramRecord& record = *batch.records[b];
-        found.push_back({entryOf[b], Cell{static_cast<std::uint32_t>(language), record.low, record.mid, record.high}});
-        ++entries[entryOf[b]].value;
+        found.push_back({entryOf[b], static_cast<std::uint32_t>(language), batch.records[b]});
+        ++entries[entryOf[b]].holders;
       }
     }
   }
@@ -115,24 +178,27 @@ void NGramIndex::Build(const std::vector<const NGramRecord*>& languages, const N
   std::size_t next = 0;
   for (std::size_t e = 0; e < entries.size(); ++e) {
     position[e] = static_cast<std::uint32_t>(next);
-    next += 1 + entries[e].value;
+    next += 1 + entries[e].holders;
   }
   cells_.assign(next, Cell{0, 0, 0, 0});
-  for (std::size_t e = 0; e < entries.size(); ++e) cells_[position[e]] = Cell{0, entries[e].low, entries[e].mid, entries[e].high};
+  for (std::size_t e = 0; e < entries.size(); ++e)
+    cells_[position[e]] = Terms(0, missing, missing, missing, *entries[e].record);
   constexpr std::size_t kAhead = 16;  // holders written while later ones are fetched
   for (std::size_t i = 0; i < found.size(); ++i) {
     if (i + kAhead < found.size()) __builtin_prefetch(&cells_[position[found[i + kAhead].entry]], 1);
     const Found& f = found[i];
     Cell& entry = cells_[position[f.entry]];
+    const Cell holder = Terms(f.language, f.record->low, f.record->mid, f.record->high, *entries[f.entry].record);
     // A table that repeats an n-gram: the later record replaces the earlier,
     // as in the profile map.
-    if (entry.value > 0 && (&entry)[entry.value].value == f.holder.value) {
-      (&entry)[entry.value] = f.holder;
+    if (entry.value > 0 && (&entry)[entry.value].value == f.language) {
+      (&entry)[entry.value] = holder;
       continue;
     }
-    (&entry)[++entry.value] = f.holder;
+    (&entry)[++entry.value] = holder;
     ++holderCount_;
   }
+  ToUnits();
   for (Slot& slot : slots_)
     if (slot.low != 0) slot.entry = position[slot.entry];
   entryCount_ = entries.size();

@@ -1,7 +1,10 @@
 // One combined look-up structure over all n-gram profiles: for every n-gram of
-// the background map, its background bounds and the bounds of each language
-// whose profile holds it. One probe answers what would otherwise take one hash
-// look-up in the background map and one in every language profile.
+// the background map, the terms the scorer adds for it, per bound: for each
+// language whose profile holds it, the single-precision sum of the language's
+// and the background's bound; for every other language, the sum of the score
+// of a missing n-gram and the background's bound. One probe answers what would
+// otherwise take one hash look-up in the background map and one in every
+// language profile, and the sums are made once instead of at every look-up.
 //
 // It is built from the same constant tables as the profile maps, with the same
 // rules (a key is the record's units before its first zero unit; of two
@@ -9,8 +12,8 @@
 // the maps answer; walking the contiguous tables is much faster than walking
 // the maps' nodes.
 //
-// Ownership: the index copies the three bounds out of the records (so a
-// look-up touches only the index's own arrays) and keeps no pointer into the
+// Ownership: the index computes its terms from the records (so a look-up
+// touches only the index's own arrays) and keeps no pointer into the
 // tables. Built once by the Languages registry under its lock, after the
 // profiles and the background map; read-only afterwards, so any number of
 // threads may look up at once.
@@ -61,15 +64,23 @@ struct NGramKey {
 
 class NGramIndex {
  public:
-  // One 16-byte cell of the index. An n-gram's entry is one cell (its
-  // background bounds; `value` is the number of holders), directly followed by
-  // one cell per holder (a language whose profile has the n-gram: its bounds,
-  // exactly as stored; `value` is the language's position in the table list
-  // given to Build), in ascending language order. An entry and its holders are
-  // thus contiguous, and one look-up touches one run of memory.
+  // One 16-byte cell of the index. An n-gram's entry is one cell (the terms
+  // of a language that lacks the n-gram, float(missing + background bound);
+  // `value` is the number of holders), directly followed by one cell per
+  // holder (a language whose profile has the n-gram, its terms float(its
+  // bound + background bound) given as their difference from the entry's;
+  // `value` is the language's position in the table list given to Build), in
+  // ascending language order. An entry and its holders are thus contiguous,
+  // and one look-up touches one run of memory.
+  //
+  // Terms are whole multiples of Step() (every float of the tables' range
+  // is), so they are stored as exact integers, counted in steps: a holder's
+  // term is (entry.low + holder.low) * Step(), and so on. Sums of them are
+  // exact in 64-bit integers; converted to double they are exact too while
+  // below 2^53 steps.
   struct Cell {
     std::uint32_t value;
-    float low, mid, high;
+    std::int32_t low, mid, high;
   };
 
   NGramIndex() = default;
@@ -81,7 +92,8 @@ class NGramIndex {
   // every n-gram of the table languages[i] that is also a background n-gram.
   // Each table runs to its terminator (a record whose first unit is zero).
   // N-grams of other lengths can never be looked up and are left out.
-  void Build(const std::vector<const NGramRecord*>& languages, const NGramRecord* background);
+  // `missing` stands in for all three bounds of an n-gram a profile lacks.
+  void Build(const std::vector<const NGramRecord*>& languages, const NGramRecord* background, float missing);
   void Clear();
 
   // The entry of `key`, or null when the background table lacks it.
@@ -98,6 +110,14 @@ class NGramIndex {
     if (!slots_.empty()) __builtin_prefetch(&slots_[Hash(key) & mask_]);
   }
   static std::span<const Cell> Holders(const Cell& entry) { return {&entry + 1, entry.value}; }
+
+  // The value of one unit of the cells' terms (a power of two), or 0 when
+  // the terms cannot be counted in 32-bit units (a non-finite term, or a
+  // range wider than 2^30 steps); the cells' terms are then meaningless.
+  // An empty index has step 1.
+  double Step() const { return step_; }
+  // The largest magnitude of a term, in steps.
+  std::int64_t MaxUnits() const { return maxUnits_; }
 
   std::size_t Size() const { return entryCount_; }
   std::size_t HolderCount() const { return holderCount_; }
@@ -133,12 +153,17 @@ class NGramIndex {
   // Fills `batch` with the next records from `r` that make keys (the table
   // ends at its terminator); returns where the next batch starts.
   const NGramRecord* Fill(Batch& batch, const NGramRecord* r) const;
+  // Turns the terms, held as float bits, into whole steps, the holders' as
+  // differences from their entry's.
+  void ToUnits();
 
   std::vector<Slot> slots_;
   std::size_t mask_ = 0;
   std::vector<Cell> cells_;
   std::size_t entryCount_ = 0;
   std::size_t holderCount_ = 0;
+  double step_ = 0;
+  std::int64_t maxUnits_ = 0;
 };
 
 }  // namespace zerin

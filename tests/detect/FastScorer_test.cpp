@@ -308,6 +308,28 @@ TEST_F(FastScorerTest, LongDocumentsDecideEarlyOrReadToTheEnd) {
   }
 }
 
+TEST_F(FastScorerTest, SumsPastTheExactLimitAgree) {
+  // The built-in tables keep the sums exact for megabytes of text; a lower
+  // limit makes the scorer leave the exact sums at the first word, after a
+  // few words or in the middle of a document, and carry on in the
+  // reference's order of additions.
+  const Fixture& f = LoadFixture();
+  Random rnd(314);
+  const double perNGram = static_cast<double>(Languages::Instance().Index().MaxUnits());
+  for (const double ngrams : {0.0, 1.0, 40.0, 400.0, 4000.0}) {
+    FastScorer limited;
+    limited.LimitExactSumsForTesting(ngrams * perNGram);
+    for (int round = 0; round < 400; ++round) {
+      const std::size_t language = rnd.Below(f.codes.size());
+      std::u16string text;
+      const std::size_t n = 1 + rnd.Below(round % 4 == 0 ? 30 : 3);
+      for (std::size_t i = 0; i < n; ++i) text += AnySentence(rnd, rnd.OneIn(3) ? rnd.Below(f.codes.size()) : language) + u" ";
+      ASSERT_TRUE(SameResults(limited, Threshold(rnd), text, Candidates(rnd), rnd.OneIn(2)))
+          << "limit " << ngrams << " round " << round;
+    }
+  }
+}
+
 TEST_F(FastScorerTest, BagMatchesTheTokenizersInOrderAndCount) {
   // The sums are exact for the texts above whatever the order of their terms,
   // so the bag's order is checked here directly: the same n-grams, counts and

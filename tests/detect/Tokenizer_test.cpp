@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "platform/Pal.h"
+
 namespace zerin {
 namespace {
 
@@ -22,6 +24,27 @@ TEST(TokenizerTest, NextWordWalksTheText) {
   EXPECT_EQ(NextWord(text, position), u"world");
   EXPECT_EQ(position, 13u);
   EXPECT_EQ(NextWord(text, position), u"");
+}
+
+TEST(TokenizerTest, EveryUnitIsClassifiedAsThePlatformSays) {
+  // Each unit of the basic plane between two letters: white space and other
+  // non-word units split the text, a letter joins the word (lower-cased when
+  // upper case, and U+00DF), a digit drops it. The hyphen and the
+  // apostrophes have rules of their own (tested above and below).
+  for (int unit = 0; unit <= 0xFFFF; ++unit) {
+    const auto u = static_cast<char16_t>(unit);
+    if (u == u'-' || u == u'\'' || u == 0x2018 || u == 0x2019) continue;
+    std::vector<std::u16string> expected;
+    if (pal::IsWDigit(unit) != 0) {
+      // no word
+    } else if (pal::IsWAlpha(unit) != 0) {
+      const bool lowers = pal::IsWUpper(unit) != 0 || u == 0x00DF;
+      expected.push_back(std::u16string(u"x") + (lowers ? static_cast<char16_t>(pal::WToLower(unit) & 0xFFFF) : u) + u"y");
+    } else {
+      expected = {u"x", u"y"};
+    }
+    ASSERT_EQ(AllWords(std::u16string(u"x") + u + u"y"), expected) << "unit " << unit;
+  }
 }
 
 TEST(TokenizerTest, EmptyAndBlankTextsEndAtTheirLength) {

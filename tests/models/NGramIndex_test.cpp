@@ -4,14 +4,29 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "detect/Scorer.h"
 #include "models/Languages.h"
 
 namespace zerin {
 namespace {
+
+// The terms of a cell, in their float form: an entry's are its own steps, a
+// holder's are its steps plus its entry's.
+struct Terms {
+  double low, mid, high;
+};
+Terms EntryTerms(const NGramIndex& index, const NGramIndex::Cell& entry) {
+  return {entry.low * index.Step(), entry.mid * index.Step(), entry.high * index.Step()};
+}
+Terms HolderTerms(const NGramIndex& index, const NGramIndex::Cell& entry, const NGramIndex::Cell& holder) {
+  auto term = [&](std::int32_t a, std::int32_t b) { return (static_cast<double>(a) + b) * index.Step(); };
+  return {term(entry.low, holder.low), term(entry.mid, holder.mid), term(entry.high, holder.high)};
+}
 
 TEST(NGramIndexTest, AnswersWhatTheMapsAnswer) {
   Languages::Initialize();
@@ -20,28 +35,35 @@ TEST(NGramIndexTest, AnswersWhatTheMapsAnswer) {
   const NGramMap& background = registry.Background();
   ASSERT_EQ(index.Size(), background.size());
 
+  const float missingScore = MissingScore();
+  ASSERT_GT(index.Step(), 0);
   std::size_t holders = 0;
   for (const auto& [ngram, back] : background) {
     const NGramIndex::Cell* entry = index.Find(NGramKey::Pack(ngram.data(), ngram.size()));
     ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(entry->low, back->low);
-    EXPECT_EQ(entry->mid, back->mid);
-    EXPECT_EQ(entry->high, back->high);
+    // The entry holds the terms of a language without the n-gram: the
+    // missing score plus the background's bound, summed in single precision.
+    const Terms missing = EntryTerms(index, *entry);
+    EXPECT_EQ(missing.low, static_cast<float>(missingScore + back->low));
+    EXPECT_EQ(missing.mid, static_cast<float>(missingScore + back->mid));
+    EXPECT_EQ(missing.high, static_cast<float>(missingScore + back->high));
     // The holders are exactly the languages whose profile has the n-gram, in
-    // registry order, with the profile's bounds.
-    std::vector<NGramIndex::Cell> expected;
+    // registry order, with the profile's bounds plus the background's.
     const auto& entries = registry.Entries();
-    for (std::size_t i = 0; i < entries.size(); ++i)
-      if (const NGramRecord* own = entries[i]->profile->NGrams().Find(ngram))
-        expected.push_back({static_cast<std::uint32_t>(i), own->low, own->mid, own->high});
     const auto actual = index.Holders(*entry);
-    ASSERT_EQ(actual.size(), expected.size());
-    for (std::size_t k = 0; k < expected.size(); ++k) {
-      EXPECT_EQ(actual[k].value, expected[k].value);
-      EXPECT_EQ(actual[k].low, expected[k].low);
-      EXPECT_EQ(actual[k].mid, expected[k].mid);
-      EXPECT_EQ(actual[k].high, expected[k].high);
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const NGramRecord* own = entries[i]->profile->NGrams().Find(ngram);
+      if (own == nullptr) continue;
+      ASSERT_LT(k, actual.size());
+      EXPECT_EQ(actual[k].value, i);
+      const Terms terms = HolderTerms(index, *entry, actual[k]);
+      EXPECT_EQ(terms.low, static_cast<float>(own->low + back->low));
+      EXPECT_EQ(terms.mid, static_cast<float>(own->mid + back->mid));
+      EXPECT_EQ(terms.high, static_cast<float>(own->high + back->high));
+      ++k;
     }
+    EXPECT_EQ(k, actual.size());
     holders += actual.size();
   }
   EXPECT_EQ(holders, index.HolderCount());
@@ -56,8 +78,9 @@ TEST(NGramIndexTest, EmptyIndexFindsNothing) {
   const char16_t a[] = u"a";
   EXPECT_EQ(index.Find(NGramKey::Pack(a, 1)), nullptr);
   const NGramRecord terminator{};
-  index.Build({&terminator}, &terminator);
+  index.Build({&terminator}, &terminator, -10);
   EXPECT_EQ(index.Size(), 0u);
+  EXPECT_EQ(index.Step(), 1);
   EXPECT_EQ(index.Find(NGramKey::Pack(a, 1)), nullptr);
 }
 
@@ -68,18 +91,48 @@ TEST(NGramIndexTest, RepeatedRecordsKeepTheLaterOneAsTheMapsDo) {
       {{u'a', u'b'}, -3, -2, -1}, {{u'a', u'b'}, -6, -5, -4}, {{u'x', u'y', u'z', u'x', u'y', u'z'}, -1, -1, -1}, {}};
   const NGramRecord language[] = {{{u'a', u'b'}, 1, 2, 3}, {{u'c'}, 1, 1, 1}, {{u'a', u'b'}, 4, 5, 6}, {}};
   NGramIndex index;
-  index.Build({language, language}, background);
+  index.Build({language, language}, background, -10);
   ASSERT_EQ(index.Size(), 1u);
   const char16_t ab[] = u"ab";
   const NGramIndex::Cell* entry = index.Find(NGramKey::Pack(ab, 2));
   ASSERT_NE(entry, nullptr);
-  EXPECT_EQ(entry->mid, -5);
+  EXPECT_EQ(EntryTerms(index, *entry).mid, -15);
   const auto holders = index.Holders(*entry);
   ASSERT_EQ(holders.size(), 2u);
   EXPECT_EQ(holders[0].value, 0u);
-  EXPECT_EQ(holders[0].mid, 5);
+  EXPECT_EQ(HolderTerms(index, *entry, holders[0]).mid, 0);
   EXPECT_EQ(holders[1].value, 1u);
-  EXPECT_EQ(holders[1].high, 6);
+  EXPECT_EQ(HolderTerms(index, *entry, holders[1]).high, 2);
+}
+
+TEST(NGramIndexTest, TermsCountInStepsOfTheSmallestTerm) {
+  // Missing terms -16 -15 -14 and -13 -13 -11.75; held terms of "b" -0.5 0
+  // 1.75. The smallest non-zero magnitude, 0.5, sets the step to the float
+  // spacing in [0.5, 1), 2^-24 (the zero term does not count); the largest
+  // is 16, that is 2^28 steps.
+  const NGramRecord background[] = {{{u'a'}, -4, -3, -2}, {{u'b'}, -1, -1, 0.25f}, {}};
+  const NGramRecord language[] = {{{u'b'}, 0.5f, 1, 1.5f}, {}};
+  NGramIndex index;
+  index.Build({language}, background, -12);
+  EXPECT_EQ(index.Step(), std::ldexp(1.0, -24));
+  EXPECT_EQ(index.MaxUnits(), std::int64_t{1} << 28);
+  const char16_t b[] = u"b";
+  const NGramIndex::Cell* entry = index.Find(NGramKey::Pack(b, 1));
+  ASSERT_NE(entry, nullptr);
+  const Terms held = HolderTerms(index, *entry, index.Holders(*entry)[0]);
+  EXPECT_EQ(held.low, -0.5);
+  EXPECT_EQ(held.mid, 0);
+  EXPECT_EQ(held.high, 1.75);
+  EXPECT_EQ(EntryTerms(index, *entry).high, -11.75);
+
+  // Terms that 32-bit steps cannot count: a range of more than 2^30 steps,
+  // or a term that is not finite. The step is then 0.
+  const NGramRecord tiny[] = {{{u'a'}, -1e-6f, -1e-6f, -1e-6f}, {}};
+  index.Build({tiny}, tiny, -1000);
+  EXPECT_EQ(index.Step(), 0);
+  const NGramRecord infinite[] = {{{u'a'}, -1, -1, -INFINITY}, {}};
+  index.Build({infinite}, infinite, -10);
+  EXPECT_EQ(index.Step(), 0);
 }
 
 TEST(NGramIndexTest, PackedKeysOrderLikeTheirUnits) {
