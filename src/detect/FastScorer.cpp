@@ -1,11 +1,16 @@
 #include "detect/FastScorer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <span>
 #include <utility>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "detect/Scorer.h"
 #include "detect/Tokenizer.h"
@@ -133,8 +138,24 @@ ZL_ADD_TERMS_CLONES void AddTerms(const FoundNGram* found, std::size_t count, do
 // its language, four lanes per language as in the index's cells (lane 0 takes
 // the cells' `value` fields and is never read). Lanes are unsigned, so that
 // they wrap where lane 0 would overflow.
-ZL_ADD_TERMS_CLONES void AddExactTerms(const FoundNGram* found, std::size_t count, std::uint64_t* common,
-                                       std::uint64_t* sums) {
+//
+// An n-gram that occurs more than once in its word adds its terms times the
+// count, lane by lane.
+void AddRepeatedTerms(const NGramIndex::Cell& entry, std::uint64_t times, std::uint64_t* common,
+                      std::uint64_t* sums) {
+  auto lanes = [](const NGramIndex::Cell& cell) {
+    return std::array<std::int64_t, 4>{static_cast<std::int32_t>(cell.value), cell.low, cell.mid, cell.high};
+  };
+  const auto shared = lanes(entry);
+  for (std::size_t k = 0; k < 4; ++k) common[k] += static_cast<std::uint64_t>(shared[k]) * times;
+  for (const NGramIndex::Cell& holder : NGramIndex::Holders(entry)) {
+    const auto own = lanes(holder);
+    std::uint64_t* const at = sums + 4 * holder.value;
+    for (std::size_t k = 0; k < 4; ++k) at[k] += static_cast<std::uint64_t>(own[k]) * times;
+  }
+}
+
+void AddExactTermsPlain(const FoundNGram* found, std::size_t count, std::uint64_t* common, std::uint64_t* sums) {
   using Cells = std::int32_t __attribute__((vector_size(4 * sizeof(std::int32_t))));
   using Wide = std::int64_t __attribute__((vector_size(4 * sizeof(std::int64_t))));
   using Lanes = std::uint64_t __attribute__((vector_size(4 * sizeof(std::uint64_t))));
@@ -151,28 +172,64 @@ ZL_ADD_TERMS_CLONES void AddExactTerms(const FoundNGram* found, std::size_t coun
     sum += value;
     std::memcpy(at, &sum, sizeof sum);
   };
-  Lanes shared;
-  std::memcpy(&shared, common, sizeof shared);
   for (std::size_t i = 0; i < count; ++i) {
     const NGramIndex::Cell& entry = *found[i].entry;
-    Lanes terms, own;
-    widen(entry, terms);
-    if (found[i].count == 1.0) {
-      shared += terms;
-      for (const NGramIndex::Cell& holder : NGramIndex::Holders(entry)) {
-        widen(holder, own);
-        add(sums + 4 * holder.value, own);
-      }
-    } else {
-      const auto times = static_cast<std::uint64_t>(found[i].count);
-      shared += terms * times;
-      for (const NGramIndex::Cell& holder : NGramIndex::Holders(entry)) {
-        widen(holder, own);
-        add(sums + 4 * holder.value, own * times);
-      }
+    if (found[i].count != 1.0) {
+      AddRepeatedTerms(entry, static_cast<std::uint64_t>(found[i].count), common, sums);
+      continue;
+    }
+    Lanes lanes;
+    widen(entry, lanes);
+    add(common, lanes);
+    for (const NGramIndex::Cell& holder : NGramIndex::Holders(entry)) {
+      widen(holder, lanes);
+      add(sums + 4 * holder.value, lanes);
     }
   }
-  std::memcpy(common, &shared, sizeof shared);
+}
+
+#if defined(__x86_64__)
+// The same with AVX2: one sign-extending load and one add per holder.
+__attribute__((target("avx2"))) void AddExactTermsAvx2(const FoundNGram* found, std::size_t count,
+                                                       std::uint64_t* common, std::uint64_t* sums) {
+  // (No lambdas here: they would not take this function's target.)
+  auto* const shared = reinterpret_cast<__m256i*>(common);
+  for (std::size_t i = 0; i < count; ++i) {
+    const NGramIndex::Cell& entry = *found[i].entry;
+    const double times = found[i].count;
+    if (times == 1.0) {
+      const __m256i terms = _mm256_cvtepi32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&entry)));
+      _mm256_storeu_si256(shared, _mm256_add_epi64(_mm256_loadu_si256(shared), terms));
+      for (const NGramIndex::Cell& holder : NGramIndex::Holders(entry)) {
+        const __m256i own = _mm256_cvtepi32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&holder)));
+        auto* const at = reinterpret_cast<__m256i*>(sums + 4 * holder.value);
+        _mm256_storeu_si256(at, _mm256_add_epi64(_mm256_loadu_si256(at), own));
+      }
+    } else if (times < 0x1p31) {
+      // The 32-bit terms times the count, as signed 64-bit products.
+      const __m256i factor = _mm256_set1_epi64x(static_cast<std::int64_t>(times));
+      const __m256i terms = _mm256_mul_epi32(
+          _mm256_cvtepi32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&entry))), factor);
+      _mm256_storeu_si256(shared, _mm256_add_epi64(_mm256_loadu_si256(shared), terms));
+      for (const NGramIndex::Cell& holder : NGramIndex::Holders(entry)) {
+        const __m256i own = _mm256_mul_epi32(
+            _mm256_cvtepi32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&holder))), factor);
+        auto* const at = reinterpret_cast<__m256i*>(sums + 4 * holder.value);
+        _mm256_storeu_si256(at, _mm256_add_epi64(_mm256_loadu_si256(at), own));
+      }
+    } else {
+      AddRepeatedTerms(entry, static_cast<std::uint64_t>(times), common, sums);
+    }
+  }
+}
+#endif
+
+void AddExactTerms(const FoundNGram* found, std::size_t count, std::uint64_t* common, std::uint64_t* sums) {
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return AddExactTermsAvx2(found, count, common, sums);
+#endif
+  AddExactTermsPlain(found, count, common, sums);
 }
 
 }  // namespace
@@ -210,8 +267,16 @@ void FastScorer::BuildBag(const std::u16string& word) {
     return;
   }
   if (suffixes_.size() < size) suffixes_.resize(size);
-  for (std::size_t k = 0; k + 1 < size; ++k)
-    suffixes_[k] = {NGramKey::Pack(p + k, std::min(maxN, size - k)), static_cast<std::uint32_t>(k)};
+  // A window of the five units from k (zero past the end), slid one unit at
+  // a time; each suffix key is its prefix of the suffix's length.
+  NGramKey window = NGramKey::Pack(p, std::min<std::size_t>(size, NGramKey::kMaxUnits));
+  window.low = window.low & 0xFFFF0000u;
+  for (std::size_t k = 0; k + 1 < size; ++k) {
+    window.low = (window.low & 0xFFFF0000u) | NGramKey::kMaxUnits;
+    suffixes_[k] = {window.Prefix(std::min(maxN, size - k)), static_cast<std::uint32_t>(k)};
+    window.high = window.high << 16 | window.low >> 16;
+    window.low = (k + 5 < size ? static_cast<std::uint32_t>(p[k + 5]) : 0u) << 16;
+  }
   const auto suffixes = std::span(suffixes_).first(size - 1);
   std::sort(suffixes.begin(), suffixes.end(), [](const Suffix& a, const Suffix& b) { return a.key < b.key; });
 
@@ -228,7 +293,7 @@ void FastScorer::BuildBag(const std::u16string& word) {
     for (std::size_t n = shortest; n <= shared; ++n) ++bag_[open[n]].count;
     for (std::size_t n = std::max(shared + 1, shortest); n <= longest; ++n) {
       open[n] = static_cast<std::uint32_t>(bagSize_);
-      bag_[bagSize_++] = {NGramKey::Pack(p + suffix.position, n), 1};
+      bag_[bagSize_++] = {suffix.key.Prefix(n), 1};
     }
     previous = &suffix;
   }

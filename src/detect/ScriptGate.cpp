@@ -14,12 +14,19 @@ constexpr ScriptRange kScriptRanges[kScriptCount] = {
     {0x0400, 0x04FF}, {0x4E00, 0x9FFF}, {0x3040, 0x33FF}, {0xAC00, 0xD7AF},
     {0x0370, 0x03FF}, {0x0590, 0x05FF}, {0x0600, 0x06FF},
 };
+constexpr char16_t kFirstRangeUnit = 0x0370;
+static_assert([] {
+  for (const ScriptRange& range : kScriptRanges)
+    if (range.first < kFirstRangeUnit) return false;
+  return true;
+}());
 
 }  // namespace
 
 ScriptsPresent::ScriptsPresent(std::u16string_view text) {
   present_[kAnyScript] = true;
   for (const char16_t u : text) {
+    if (u < kFirstRangeUnit) continue;  // Latin and the rest below every range
     for (int s = 0; s < kScriptCount; ++s)
       if (u >= kScriptRanges[s].first && u <= kScriptRanges[s].last) present_[s] = true;
   }

@@ -167,24 +167,13 @@ void FillDefaultStopWords(StopWordMap& map) {
 
 namespace {
 
-// Walks the text's collected words in order, each as " word " (blanks
-// included) in one reused buffer, and hands each to `onWord`; stops early when
-// `onWord` returns true. Nothing is kept between words, so a walk needs memory
-// for the longest word only, whatever the length of the text.
-template <class OnWord>
-void WalkCollectedWords(const std::u16string& text, OnWord&& onWord) {
-  std::u16string word;
-  auto collect = [&] {
-    if (word.empty()) return false;
-    word.push_back(u' ');
-    const bool stop = onWord(std::u16string_view(word));
-    word.clear();
-    return stop;
-  };
-  auto append = [&](char16_t unit) {
-    if (word.empty()) word.push_back(u' ');
-    word.push_back(unit);
-  };
+// Walks the text's collected words in order: for each unit that a word
+// keeps, `words.Append(unit)` (in the word's form: lower case, straight
+// apostrophe), and at each end of a word (white space, or the end of the
+// text) `words.End()`, which returns true to stop the walk. Ends without an
+// appended unit in between are part of the walk; the sinks ignore them.
+template <class Words>
+void WalkCollectedWords(const std::u16string& text, Words& words) {
   const CaseTable& cases = LatinCases();
   for (char16_t c : text) {
     // The same three questions as the platform functions answer, from the
@@ -193,21 +182,54 @@ void WalkCollectedWords(const std::u16string& text, OnWord&& onWord) {
     const bool lower = cached ? (cases.flags[c] & CaseTable::kLower) != 0 : pal::IsWLower(c) != 0;
     const bool upper = !lower && (cached ? (cases.flags[c] & CaseTable::kUpper) != 0 : pal::IsWUpper(c) != 0);
     if (lower) {
-      append(c);
+      words.Append(c);
     } else if (upper) {
-      append(cached ? cases.lower[c] : static_cast<char16_t>(pal::WToLower(c)));
+      words.Append(cached ? cases.lower[c] : static_cast<char16_t>(pal::WToLower(c)));
     } else if (c == 0x2018 || c == 0x2019) {
-      append(u'\'');
+      words.Append(u'\'');
     } else if (c == 0x201C || c == 0x201D) {
       // quotation marks are dropped
     } else if (c == 0x09 || c == 0x0A || c == 0x0D || c == 0x20) {
-      if (collect()) return;
+      if (words.End()) return;
     } else if (!IsSkippedPunctuation(c)) {
-      append(c);
+      words.Append(c);
     }
   }
-  collect();
+  words.End();
 }
+
+// Counts the collected words.
+struct WordCounter {
+  std::size_t count = 0;
+  bool open = false;
+  void Append(char16_t) { open = true; }
+  bool End() {
+    count += open ? 1 : 0;
+    open = false;
+    return false;
+  }
+};
+
+// Hands each collected word, as " word " (blanks included) in one reused
+// buffer, to `onWord`, which returns true to stop. Nothing is kept between
+// words, so a walk needs memory for the longest word only, whatever the
+// length of the text.
+template <class OnWord>
+struct WordCollector {
+  OnWord onWord;
+  std::u16string word;
+  void Append(char16_t unit) {
+    if (word.empty()) word.push_back(u' ');
+    word.push_back(unit);
+  }
+  bool End() {
+    if (word.empty()) return false;
+    word.push_back(u' ');
+    const bool stop = onWord(std::u16string_view(word));
+    word.clear();
+    return stop;
+  }
+};
 
 }  // namespace
 
@@ -218,11 +240,9 @@ tZerinLanguageResult DetectByStopWords(const std::u16string& text, const StopWor
 
   // The threshold depends on the number of words, so a first walk counts them
   // and a second one looks them up, in text order, until a list reaches it.
-  std::size_t wordCount = 0;
-  WalkCollectedWords(text, [&wordCount](std::u16string_view) {
-    ++wordCount;
-    return false;
-  });
+  WordCounter counter;
+  WalkCollectedWords(text, counter);
+  const std::size_t wordCount = counter.count;
   if (wordCount == 0) return ResultUndetermined;
   const std::int32_t threshold = static_cast<std::int32_t>(std::max<std::size_t>(wordCount / 4, 4));
 
@@ -238,7 +258,7 @@ tZerinLanguageResult DetectByStopWords(const std::u16string& text, const StopWor
 
   std::vector<std::int32_t> hits(map.size(), 0);
   bool decided = false;
-  WalkCollectedWords(text, [&](std::u16string_view word) {
+  auto onWord = [&](std::u16string_view word) {
     const std::int32_t weight = word.size() < 8 ? 1 : 4;
     const unsigned lists = anyBuiltIn ? BuiltInListsHolding(word.substr(1, word.size() - 2)) : 0u;
     std::size_t k = 0;
@@ -256,7 +276,9 @@ tZerinLanguageResult DetectByStopWords(const std::u16string& text, const StopWor
       ++k;
     }
     return false;
-  });
+  };
+  WordCollector<decltype(onWord)> collector{onWord, {}};
+  WalkCollectedWords(text, collector);
   return decided ? ResultSuccess : ResultUndetermined;
 }
 

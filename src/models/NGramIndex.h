@@ -51,6 +51,15 @@ struct NGramKey {
     return key;
   }
 
+  // The key of the first `count` units (1 to Length()).
+  NGramKey Prefix(std::size_t count) const {
+    NGramKey key;
+    const std::size_t inHigh = count < 4 ? count : 4;
+    key.high = inHigh == 4 ? high : high & ~(~std::uint64_t{0} >> (16 * inHigh));
+    key.low = (count > 4 ? low & 0xFFFF0000u : 0u) | static_cast<std::uint32_t>(count);
+    return key;
+  }
+
   std::size_t Length() const { return low & 0xFFFFu; }
   char16_t Unit(std::size_t i) const {
     return static_cast<char16_t>(i < 4 ? high >> (48 - 16 * i) : low >> 16);

@@ -135,7 +135,7 @@ TEST(NGramIndexTest, TermsCountInStepsOfTheSmallestTerm) {
   EXPECT_EQ(index.Step(), 0);
 }
 
-TEST(NGramIndexTest, PackedKeysOrderLikeTheirUnits) {
+TEST(NGramIndexTest, PackedKeysOrderLikeTheirUnitsAndCutToPrefixes) {
   // Strings of 1 to 5 units over a small alphabet with a zero unit and the
   // extremes, so that prefixes, equal prefixes and trailing zeros all occur.
   const char16_t alphabet[] = {0, 1, u'_', u'a', u'b', 0x4E2D, 0xFFFF};
@@ -156,6 +156,7 @@ TEST(NGramIndexTest, PackedKeysOrderLikeTheirUnits) {
     EXPECT_EQ(ka == kb, a == b);
     ASSERT_EQ(ka.Length(), a.size());
     for (std::size_t k = 0; k < a.size(); ++k) EXPECT_EQ(ka.Unit(k), a[k]);
+    for (std::size_t n = 1; n <= a.size(); ++n) EXPECT_EQ(ka.Prefix(n), NGramKey::Pack(a.data(), n));
   }
 }
 
