@@ -9,6 +9,7 @@
 #                  given, the package is installed into a scratch folder
 #   ZL_BUILD_DIR   build directory (default: build-regenerate)
 #   ZL_DEVSET_DIR  keep the development set there instead of a scratch folder
+#   JOBS           parallel compile jobs and evaluation threads (default: 6)
 set -euo pipefail
 
 repo="$(cd "$(dirname "$0")/.." && pwd)"
@@ -32,9 +33,9 @@ fi
 build="${ZL_BUILD_DIR:-$repo/build-regenerate}"
 cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZL_BUILD_TESTS=OFF \
   -DZL_BUILD_BENCH=OFF -DZL_BUILD_CLI=OFF >/dev/null
-cmake --build "$build" --target zl_devset zl_evaluate -j "$(( $(nproc) < 8 ? $(nproc) : 8 ))" >/dev/null
+cmake --build "$build" --target zl_devset zl_evaluate -j "${JOBS:-6}" >/dev/null
 
 devset="${ZL_DEVSET_DIR:-$scratch/devset}"
 "$build/tools/devset/zl_devset" --corpus "$corpus" --udhr "$udhr" --out "$devset" >/dev/null
-"$build/tools/evaluate/zl_evaluate" --devset "$devset" --out "$repo/data/ACCURACY.md"
+"$build/tools/evaluate/zl_evaluate" --devset "$devset" --out "$repo/data/ACCURACY.md" --jobs "${JOBS:-6}"
 echo "regenerate-accuracy: wrote $repo/data/ACCURACY.md"

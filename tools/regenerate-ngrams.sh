@@ -6,6 +6,7 @@
 # Usage: tools/regenerate-ngrams.sh [--check] [corpus dir] [-- trainer options]
 #   corpus dir  defaults to ../shared/corpus relative to the repository
 #   ZL_BUILD_DIR  build directory for the trainer (default: build-regenerate)
+#   JOBS          parallel compile jobs and trainer threads (default: 6)
 set -euo pipefail
 
 repo="$(cd "$(dirname "$0")/.." && pwd)"
@@ -28,18 +29,18 @@ fi
 build="${ZL_BUILD_DIR:-$repo/build-regenerate}"
 cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZL_BUILD_TESTS=OFF \
   -DZL_BUILD_BENCH=OFF -DZL_BUILD_CLI=OFF >/dev/null
-cmake --build "$build" --target zl_train_ngrams -j "$(( $(nproc) < 8 ? $(nproc) : 8 ))" >/dev/null
+cmake --build "$build" --target zl_train_ngrams -j "${JOBS:-6}" >/dev/null
 trainer="$build/tools/train_ngrams/zl_train_ngrams"
 
 if [[ $check -eq 0 ]]; then
-  "$trainer" --corpus "$corpus" --out "$repo/data/ngrams" --quiet "$@"
+  "$trainer" --corpus "$corpus" --out "$repo/data/ngrams" --quiet --jobs "${JOBS:-6}" "$@"
   echo "regenerate-ngrams: wrote $repo/data/ngrams"
   exit 0
 fi
 
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
-"$trainer" --corpus "$corpus" --out "$out" --quiet "$@"
+"$trainer" --corpus "$corpus" --out "$out" --quiet --jobs "${JOBS:-6}" "$@"
 status=0
 for file in "$repo"/data/ngrams/*.txt; do
   name="$(basename "$file")"

@@ -59,9 +59,16 @@ void Languages::Build() {
   background_.clear();
   index_.Clear();
 
+  // One region for all the maps: the records to insert, each a node, a
+  // bucket and a share of the growth steps' bucket arrays.
+  std::size_t records = 0;
+  for (const NGramIndexEntry& entry : kNGramIndex)
+    for (const NGramRecord* r = entry.table; r->ngram[0] != 0; ++r) ++records;
+  arena_.Expect(records * (sizeof(NGramMap::value_type) + 3 * sizeof(void*)));
+
   for (const std::u16string& code : gLanguageCodes) {
     auto* entry = new Language{code, nullptr};
-    entry->profile = new NGramProfile();
+    entry->profile = new NGramProfile(arena_);
     try {
       LoadProfileTable(entry->profile->NGrams(), code);
       languages_.push_back(entry);
@@ -106,11 +113,7 @@ void Languages::LoadProfileTable(NGramMap& map, const std::u16string& code) {
   std::size_t records = 0;
   for (const NGramRecord* r = table; r->ngram[0] != 0; ++r) ++records;
   map.reserve(map.size() + records);
-  for (const NGramRecord* r = table; r->ngram[0] != 0; ++r) {
-    std::size_t n = 0;
-    while (n < 6 && r->ngram[n] != 0) ++n;
-    map.insert_or_assign(std::u16string(r->ngram, n), r);
-  }
+  for (const NGramRecord* r = table; r->ngram[0] != 0; ++r) map.insert_or_assign(NGramText(r->ngram), r);
 }
 
 std::uint64_t Languages::BuildCount() { return gLanguages.builds_.load(std::memory_order_relaxed); }

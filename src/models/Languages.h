@@ -61,7 +61,8 @@ class Languages {
   std::vector<Language*> languages_;
   std::mutex lock_;
   bool initialized_ = false;
-  NGramMap background_;
+  NGramNodeArena arena_;  // storage of the profiles' and the background's nodes; outlives them
+  NGramMap background_{arena_};
   NGramIndex index_;
   DictionaryRegistry dictionaries_;
   std::atomic<std::uint64_t> builds_{0};
