@@ -48,7 +48,7 @@ namespace zerin::trainer {
 inline constexpr std::size_t kMaxNGramLength = 5;
 // Chosen by the table-size sweep of data/ACCURACY.md: the largest size whose
 // Languages::Initialize stays within its 60 ms budget.
-inline constexpr std::size_t kDefaultTableSize = 4000;
+inline constexpr std::size_t kDefaultTableSize = 7000;
 
 // How the background record of an n-gram is estimated.
 enum class BackgroundModel {
