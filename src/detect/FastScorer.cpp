@@ -428,6 +428,7 @@ tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const
       std::int64_t firstMid = midSteps(0), secondMid = 0;
       for (std::size_t s = 1; s < eligible; ++s) {
         const std::int64_t m = midSteps(s);
+        if (second != kNone && m < secondMid) continue;  // most languages
         if (m > firstMid || (m == firstMid && code(s) < code(first))) {
           second = first;
           secondMid = firstMid;
