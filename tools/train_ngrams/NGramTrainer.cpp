@@ -61,7 +61,7 @@ struct SourceCounts {
   double letters = 0;  // unigram occurrences, the source's size
 };
 
-void CountText(const std::u16string& text, double weight, const LanguageSpec& setup, NGramBag& bag,
+void CountText(const std::u16string& text, double weight, const LanguageSetup& setup, NGramBag& bag,
                SourceCounts& out) {
   std::size_t position = 0;
   for (;;) {
@@ -85,7 +85,7 @@ std::string Where(const std::string& path, std::size_t lineIndex) {
 }
 
 // Training entries of a word list: "word<TAB>count" per line.
-SourceCounts CountWordList(const std::string& path, const LanguageSpec& setup) {
+SourceCounts CountWordList(const std::string& path, const LanguageSetup& setup) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw TrainerError(path + ": cannot open");
   SourceCounts out;
@@ -111,7 +111,7 @@ SourceCounts CountWordList(const std::string& path, const LanguageSpec& setup) {
 }
 
 // Training lines of running text; a missing file is no text.
-SourceCounts CountRunningText(const std::string& path, const LanguageSpec& setup) {
+SourceCounts CountRunningText(const std::string& path, const LanguageSetup& setup) {
   SourceCounts out;
   std::ifstream in(path, std::ios::binary);
   if (!in) return out;
@@ -149,7 +149,7 @@ struct LanguageCounts {
   }
 };
 
-LanguageCounts CountLanguage(const LanguageSpec& setup, const TrainerOptions& options) {
+LanguageCounts CountLanguage(const LanguageSetup& setup, const TrainerOptions& options) {
   SourceCounts list = CountWordList(options.corpusDir + "/words/" + setup.code + ".tsv", setup);
   SourceCounts text = CountRunningText(options.corpusDir + "/text/" + setup.code + ".txt", setup);
 
@@ -215,8 +215,8 @@ void SortByMid(Table& table) {
 
 }  // namespace
 
-LanguageSpec SpecFor(const std::string& code) {
-  LanguageSpec setup;
+LanguageSetup SetupFor(const std::string& code) {
+  LanguageSetup setup;
   setup.code = code;
   if (code == "ja") {
     setup.maxLength = 4;
@@ -229,7 +229,7 @@ LanguageSpec SpecFor(const std::string& code) {
   return setup;
 }
 
-std::vector<Table> TrainTables(const std::vector<LanguageSpec>& languages, const TrainerOptions& options,
+std::vector<Table> TrainTables(const std::vector<LanguageSetup>& languages, const TrainerOptions& options,
                                std::string* report) {
   std::vector<LanguageCounts> counts(languages.size());
   std::vector<std::string> errors(languages.size());

@@ -80,7 +80,7 @@ struct TrainerOptions {
 };
 
 // What to train for one language code.
-struct LanguageSpec {
+struct LanguageSetup {
   std::string code;
   std::size_t maxLength = kMaxNGramLength;
   bool cyrillicOnly = false;  // keep only words holding a Cyrillic letter
@@ -90,7 +90,7 @@ struct LanguageSpec {
 };
 
 // The settings every built-in language gets (lengths, script filter).
-LanguageSpec SpecFor(const std::string& code);
+LanguageSetup SetupFor(const std::string& code);
 
 struct TableRow {
   std::u16string ngram;
@@ -110,7 +110,7 @@ class TrainerError : public std::runtime_error {
 
 // Trains the tables of `languages` (in that order) and the background table,
 // which comes last. Throws TrainerError on unreadable or malformed input.
-std::vector<Table> TrainTables(const std::vector<LanguageSpec>& languages, const TrainerOptions& options,
+std::vector<Table> TrainTables(const std::vector<LanguageSetup>& languages, const TrainerOptions& options,
                                std::string* report);
 
 // One table in the text format of data/ngrams/ (header comment lines first).

@@ -114,10 +114,10 @@ int main(int argc, char** argv) {
   }
   if (options.corpusDir.empty() || outDir.empty()) Usage("--corpus and --out are required");
 
-  std::vector<zerin::trainer::LanguageSpec> languages;
+  std::vector<zerin::trainer::LanguageSetup> languages;
   for (std::size_t i = 0; i + 1 < zerin::kNGramIndexSize; ++i) {
     const std::u16string code = zerin::kNGramIndex[i].code;
-    languages.push_back(zerin::trainer::SpecFor(zerin::text::EncodeUtf8(code)));
+    languages.push_back(zerin::trainer::SetupFor(zerin::text::EncodeUtf8(code)));
   }
 
   std::vector<zerin::trainer::Table> tables;
