@@ -11,7 +11,7 @@ Dawg::~Dawg() = default;
 void Dawg::AddWord(std::u16string_view word, float weight) { addedWords_.AddWord(word, weight); }
 
 float Dawg::Lookup(std::u16string_view word, bool exactOnly) const {
-  if (rejectedWords_.find(word) == rejectedWords_.end()) {
+  if (!MayBeRejected(word.size()) || rejectedWords_.find(word) == rejectedWords_.end()) {
     float builtIn = Trie::Lookup(word, exactOnly);
     if (builtIn == 0.0f) {
       const auto it = weightOverrides_.find(word);
@@ -25,7 +25,10 @@ float Dawg::Lookup(std::u16string_view word, bool exactOnly) const {
   return temporaryWords_ ? temporaryWords_->Lookup(word, exactOnly) : added;
 }
 
-void Dawg::AddRejectedWord(std::u16string word) { rejectedWords_.insert_or_assign(std::move(word), true); }
+void Dawg::AddRejectedWord(std::u16string word) {
+  rejectedLengths_ |= std::uint64_t{1} << std::min<std::size_t>(word.size(), 63);
+  rejectedWords_.insert_or_assign(std::move(word), true);
+}
 
 void Dawg::SetWeightOverride(std::u16string word, float weight) {
   weightOverrides_.insert_or_assign(std::move(word), weight);

@@ -15,6 +15,8 @@
 #ifndef ZERIN_DICTIONARY_DAWG_H_
 #define ZERIN_DICTIONARY_DAWG_H_
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -56,7 +58,12 @@ class Dawg : public Trie {
   template <class Value>
   using WordMap = std::unordered_map<std::u16string, Value, WordHash, std::equal_to<>>;
 
+  // Bit min(length, 63) is set for the length of every rejected word, so most
+  // lookups skip hashing the word.
+  bool MayBeRejected(std::size_t length) const { return (rejectedLengths_ >> std::min<std::size_t>(length, 63)) & 1u; }
+
   WordMap<bool> rejectedWords_;
+  std::uint64_t rejectedLengths_ = 0;
   WordMap<float> weightOverrides_;
   Trie addedWords_;
   std::unique_ptr<Trie> temporaryWords_;  // guarded by temporaryLock_

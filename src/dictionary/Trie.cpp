@@ -84,20 +84,92 @@ Trie::~Trie() {
 
 std::uint32_t Trie::FindNode(const char16_t* word) const {
   if (buffer_ == nullptr || used_ == 0 || word[0] == 0) return kNoNode;
+  if (indexable_ && !indexed_) BuildChainIndex();
   std::uint32_t offset = 0;
   for (std::size_t i = 0;; ++i) {
-    // An acyclic chain has at most used_ nodes, so more moves mean a cycle.
-    std::uint32_t moves = 0;
-    while (NodeAt(offset).ch != word[i]) {
-      const std::uint32_t next = NodeAt(offset).next;
-      if (next == 0 || !IsNodeOffset(next) || ++moves >= used_) return kNoNode;
-      offset = next;
+    const char16_t unit = word[i];
+    if (const ChainTable* table = indexed_ ? ChainTableAt(offset) : nullptr) {
+      // Every table has a free entry, so the probe ends.
+      for (std::uint32_t slot = unit & table->mask;; slot = (slot + 1) & table->mask) {
+        const ChainEntry& entry = entries_[table->first + slot];
+        if (entry.offset == kNoNode) return kNoNode;
+        if (entry.ch == unit) {
+          offset = entry.offset;
+          break;
+        }
+      }
+    } else {
+      // An acyclic chain has at most used_ nodes, so more moves mean a cycle.
+      std::uint32_t moves = 0;
+      while (NodeAt(offset).ch != unit) {
+        const std::uint32_t next = NodeAt(offset).next;
+        if (next == 0 || !IsNodeOffset(next) || ++moves >= used_) return kNoNode;
+        offset = next;
+      }
     }
     if (word[i + 1] == 0) return offset;
     const std::uint32_t child = NodeAt(offset).child;
     if (child == 0 || !IsNodeOffset(child)) return kNoNode;
     offset = child;
   }
+}
+
+void Trie::BuildChainIndex() const {
+  indexed_ = true;
+  chainOf_.assign(used_, 0);
+  tables_.clear();
+  entries_.clear();
+  // Chains start at the root and at child links. Damaged data may make
+  // chains long, cyclic or overlapping; the walks below are capped in total,
+  // and what is not indexed is scanned as before.
+  std::vector<bool> seen(used_, false);
+  std::uint64_t steps = 4 * std::uint64_t{used_} + 1024;
+  std::vector<std::uint32_t> chain;
+  auto indexChain = [&](std::uint32_t head) {
+    if (seen[head / kNodeSize]) return true;
+    seen[head / kNodeSize] = true;
+    chain.clear();
+    for (std::uint32_t offset = head;;) {
+      if (steps-- == 0) return false;
+      chain.push_back(offset);
+      const std::uint32_t next = NodeAt(offset).next;
+      if (next == 0 || !IsNodeOffset(next)) break;
+      if (chain.size() >= used_) return true;  // a cycle: left to the scan
+      offset = next;
+    }
+    if (chain.size() < kMinIndexedChain) return true;
+    const std::uint32_t mask = std::bit_ceil(static_cast<std::uint32_t>(2 * chain.size())) - 1;
+    const auto first = static_cast<std::uint32_t>(entries_.size());
+    entries_.resize(entries_.size() + mask + 1, ChainEntry{kNoNode, 0});
+    for (const std::uint32_t offset : chain) {
+      const char16_t unit = NodeAt(offset).ch;
+      std::uint32_t slot = unit & mask;
+      while (entries_[first + slot].offset != kNoNode && entries_[first + slot].ch != unit) slot = (slot + 1) & mask;
+      // The scan stops at the first node with the unit; later ones are never reached.
+      if (entries_[first + slot].offset == kNoNode) entries_[first + slot] = ChainEntry{offset, unit};
+    }
+    tables_.push_back(ChainTable{first, mask});
+    chainOf_[head / kNodeSize] = static_cast<std::uint32_t>(tables_.size());
+    return true;
+  };
+  if (!indexChain(0)) return;
+  for (std::uint32_t i = 0; i < used_; ++i) {
+    const std::uint32_t child = NodeAt(i * kNodeSize).child;
+    if (child != 0 && IsNodeOffset(child) && !indexChain(child)) return;
+  }
+}
+
+void Trie::DropChainIndex() {
+  indexed_ = false;
+  chainOf_ = {};
+  tables_ = {};
+  entries_ = {};
+}
+
+void Trie::DisableChainIndexForTesting() {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  indexable_ = false;
+  DropChainIndex();
 }
 
 float Trie::WeightOf(const char16_t* word) const {
@@ -108,8 +180,9 @@ float Trie::WeightOf(const char16_t* word) const {
 float Trie::Lookup(std::u16string_view word, bool exactOnly) const {
   std::lock_guard<std::recursive_mutex> guard(lock_);
   const std::size_t n = std::min(word.size(), kMaxLookupUnits);
-  char16_t form[kMaxLookupUnits + 1] = {};
+  char16_t form[kMaxLookupUnits + 1];
   for (std::size_t i = 0; i < n; ++i) form[i] = NormaliseQuote(word[i]);
+  form[n] = 0;
 
   float result = 0.0f;
   if (buffer_ != nullptr) {
@@ -174,6 +247,11 @@ std::uint32_t Trie::NewNode(char16_t ch) {
 }
 
 void Trie::Insert(const std::u16string& word, float weight) {
+  // New nodes may lengthen any chain: installed nodes are scanned from now on.
+  if (indexable_) {
+    indexable_ = false;
+    DropChainIndex();
+  }
   // Iterative, so that a very long word cannot exhaust the stack. Room for one
   // new node per unit has been reserved, so node references stay valid.
   const std::size_t length = word.size();
@@ -235,6 +313,8 @@ void Trie::InstallNodes(unsigned char* buffer, std::uint32_t size) {
   buffer_ = buffer;
   size_ = buffer == nullptr ? 0 : size;
   capacity_ = used_ = size_ / kNodeSize;
+  DropChainIndex();
+  indexable_ = buffer_ != nullptr && used_ > 0;
 }
 
 std::vector<unsigned char> Trie::ExportNodes() const {

@@ -11,6 +11,13 @@
 // number of threads. The lock is recursive because a lookup may ask the
 // (possibly derived) object's Lookup again for a dotted abbreviation.
 //
+// Installed nodes get a chain index on their first lookup: the sibling chains
+// of at least kMinIndexedChain nodes are entered in small hash tables, so a
+// walk finds a unit in such a chain with one or two probes instead of a scan
+// node by node. The index gives exactly the node the scan would stop at (the
+// first node of the chain with that unit) and is dropped for good as soon as
+// a word is inserted into the installed nodes, which may lengthen a chain.
+//
 // Installed data is not trusted: a link past the last node, a link that is not
 // a multiple of 16, or a sibling chain longer than the node count (a cycle) is
 // treated as a missing node, and data shorter than one node holds no node.
@@ -61,6 +68,9 @@ class Trie {
   std::uint32_t UsedNodes() const;
   std::uint32_t Capacity() const;
 
+  // Walks without the chain index from now on (the tests compare both walks).
+  void DisableChainIndexForTesting();
+
  protected:
   static constexpr std::uint32_t kNoNode = 0xFFFFFFFFu;
 
@@ -79,11 +89,39 @@ class Trie {
   std::uint32_t NewNode(char16_t ch);
   void Insert(const std::u16string& word, float weight);
 
+  // Chains shorter than this are scanned; a scan of a few adjacent nodes is
+  // as fast as a probe.
+  static constexpr std::uint32_t kMinIndexedChain = 6;
+  // One entry of a chain's hash table; `offset` kNoNode marks a free entry.
+  struct ChainEntry {
+    std::uint32_t offset;
+    char16_t ch;
+  };
+  // A chain's table: entries [first, first + mask], indexed by unit & mask.
+  struct ChainTable {
+    std::uint32_t first;
+    std::uint32_t mask;
+  };
+  // Builds the chain index of the installed nodes. Lock held by the caller.
+  void BuildChainIndex() const;
+  void DropChainIndex();
+  // The table of the chain starting at `offset`, or null. Lock held.
+  const ChainTable* ChainTableAt(std::uint32_t offset) const {
+    const std::uint32_t t = chainOf_[offset / kNodeSize];
+    return t == 0 ? nullptr : &tables_[t - 1];
+  }
+
   unsigned char* buffer_ = nullptr;  // owned
   std::uint32_t size_ = 0;           // bytes
   std::uint32_t capacity_ = 0;       // nodes
   std::uint32_t used_ = 0;           // nodes
   mutable std::recursive_mutex lock_;
+  // Chain index (see the top of this file), built lazily under the lock.
+  bool indexable_ = false;  // installed nodes, nothing inserted since
+  mutable bool indexed_ = false;
+  mutable std::vector<std::uint32_t> chainOf_;  // per node: 1 + table of the chain it heads, or 0
+  mutable std::vector<ChainTable> tables_;
+  mutable std::vector<ChainEntry> entries_;
 };
 
 }  // namespace zerin
