@@ -2,44 +2,91 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 #include "container/PdfDLimits.h"
 
 namespace zerin {
 
-bool PdfDInflate(const std::uint8_t* data, std::size_t size, std::size_t maxSize,
-                 std::vector<std::uint8_t>& out) {
-  out.clear();
+namespace {
+
+// The first buffer holds this many times the compressed size (node arrays
+// inflate to about 3.5 times theirs), at least one output window.
+constexpr std::size_t kFirstGuessFactor = 4;
+
+}  // namespace
+
+bool PdfDInflateToHeap(const std::uint8_t* data, std::size_t size, std::size_t maxSize, std::uint8_t*& out,
+                       std::size_t& outSize) {
+  out = nullptr;
+  outSize = 0;
   z_stream zs{};  // zeroed: zlib uses its own allocation functions
   if (inflateInit_(&zs, ZLIB_VERSION, static_cast<int>(sizeof(z_stream))) != Z_OK) return false;
   static_assert(sizeof(uInt) >= 4, "zlib's uInt must hold a 32-bit size");
   zs.next_in = const_cast<Bytef*>(data);
   zs.avail_in = size <= UINT_MAX ? static_cast<uInt>(size) : UINT_MAX;
 
-  std::uint8_t window[kPdfDInflateWindowSize];
-  for (;;) {
-    zs.next_out = window;
-    zs.avail_out = static_cast<uInt>(kPdfDInflateWindowSize);
-    int rc = inflate(&zs, Z_NO_FLUSH);
+  // The buffer never holds more than maxSize bytes; one more byte of room
+  // (the last slot) tells whether the output would go beyond that.
+  std::size_t capacity = std::min(std::max(size <= SIZE_MAX / kFirstGuessFactor ? size * kFirstGuessFactor : SIZE_MAX,
+                                           kPdfDInflateWindowSize),
+                                  maxSize < SIZE_MAX ? maxSize + 1 : maxSize);
+  auto* buffer = static_cast<std::uint8_t*>(std::malloc(capacity == 0 ? 1 : capacity));
+  bool ok = buffer != nullptr;
+  std::size_t produced = 0;
+  while (ok) {
+    const std::size_t room = std::min<std::size_t>(capacity - produced, UINT_MAX);
+    zs.next_out = buffer + produced;
+    zs.avail_out = static_cast<uInt>(room);
+    const int rc = inflate(&zs, Z_NO_FLUSH);
     if (rc == Z_NEED_DICT || rc == Z_DATA_ERROR || rc == Z_MEM_ERROR) {
-      inflateEnd(&zs);
-      out.clear();
-      return false;
+      ok = false;
+      break;
     }
-    std::size_t produced = kPdfDInflateWindowSize - zs.avail_out;
-    if (produced > maxSize - out.size()) {
-      inflateEnd(&zs);
-      out.clear();
-      out.shrink_to_fit();
-      return false;
+    produced += room - zs.avail_out;
+    if (produced > maxSize) {
+      ok = false;
+      break;
     }
-    out.insert(out.end(), window, window + produced);
-    // A step that leaves room in its window has used up the input (or
+    // A step that leaves room in its buffer has used up the input (or
     // reached the end of the zlib stream): nothing more will come.
     if (zs.avail_out != 0 || rc == Z_STREAM_END) break;
+    // The buffer is full and still within maxSize, so it can grow.
+    const std::size_t grown = std::min(capacity <= SIZE_MAX / 2 ? capacity * 2 : SIZE_MAX,
+                                       maxSize < SIZE_MAX ? maxSize + 1 : maxSize);
+    auto* larger = static_cast<std::uint8_t*>(std::realloc(buffer, grown));
+    if (larger == nullptr) {
+      ok = false;
+      break;
+    }
+    buffer = larger;
+    capacity = grown;
   }
   inflateEnd(&zs);
+  if (!ok) {
+    std::free(buffer);
+    return false;
+  }
+  if (produced < capacity) {
+    // Shrinking in place or to a smaller block; the old block stays valid
+    // should that fail.
+    if (auto* fitted = static_cast<std::uint8_t*>(std::realloc(buffer, produced == 0 ? 1 : produced))) buffer = fitted;
+  }
+  out = buffer;
+  outSize = produced;
+  return true;
+}
+
+bool PdfDInflate(const std::uint8_t* data, std::size_t size, std::size_t maxSize,
+                 std::vector<std::uint8_t>& out) {
+  out.clear();
+  std::uint8_t* buffer = nullptr;
+  std::size_t produced = 0;
+  if (!PdfDInflateToHeap(data, size, maxSize, buffer, produced)) return false;
+  out.assign(buffer, buffer + produced);
+  std::free(buffer);
   return true;
 }
 

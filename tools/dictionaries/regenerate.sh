@@ -37,7 +37,7 @@ mkdir -p "$build" "$cache" "$lists"
 
 if ! { cmake -S "$repo" -B "$build/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
          -DZL_BUILD_TESTS=OFF -DZL_BUILD_BENCH=OFF -DZL_BUILD_CLI=OFF &&
-       cmake --build "$build/cmake" -j8 --target zl-dictionary-build zl-dictionary-coverage; } \
+       cmake --build "$build/cmake" -j"${ZL_DICTIONARY_BUILD_JOBS:-6}" --target zl-dictionary-build zl-dictionary-coverage; } \
      > "$build/tools-build.log" 2>&1; then
   tail -20 "$build/tools-build.log" >&2
   echo "regenerate.sh: building the tools failed (log: $build/tools-build.log)" >&2
