@@ -11,9 +11,10 @@ Dawg::~Dawg() = default;
 void Dawg::AddWord(std::u16string_view word, float weight) { addedWords_.AddWord(word, weight); }
 
 float Dawg::Lookup(std::u16string_view word, bool exactOnly) const {
-  if (!MayBeRejected(word.size()) || rejectedWords_.find(word) == rejectedWords_.end()) {
+  const std::uint64_t wordClass = ClassBit(word);
+  if ((rejectedClasses_ & wordClass) == 0 || rejectedWords_.find(word) == rejectedWords_.end()) {
     float builtIn = Trie::Lookup(word, exactOnly);
-    if (builtIn == 0.0f) {
+    if (builtIn == 0.0f && (overrideClasses_ & wordClass) != 0) {
       const auto it = weightOverrides_.find(word);
       if (it != weightOverrides_.end()) builtIn = it->second;
     }
@@ -26,11 +27,12 @@ float Dawg::Lookup(std::u16string_view word, bool exactOnly) const {
 }
 
 void Dawg::AddRejectedWord(std::u16string word) {
-  rejectedLengths_ |= std::uint64_t{1} << std::min<std::size_t>(word.size(), 63);
+  rejectedClasses_ |= ClassBit(word);
   rejectedWords_.insert_or_assign(std::move(word), true);
 }
 
 void Dawg::SetWeightOverride(std::u16string word, float weight) {
+  overrideClasses_ |= ClassBit(word);
   weightOverrides_.insert_or_assign(std::move(word), weight);
 }
 

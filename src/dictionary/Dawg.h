@@ -15,7 +15,6 @@
 #ifndef ZERIN_DICTIONARY_DAWG_H_
 #define ZERIN_DICTIONARY_DAWG_H_
 
-#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -58,13 +57,17 @@ class Dawg : public Trie {
   template <class Value>
   using WordMap = std::unordered_map<std::u16string, Value, WordHash, std::equal_to<>>;
 
-  // Bit min(length, 63) is set for the length of every rejected word, so most
-  // lookups skip hashing the word.
-  bool MayBeRejected(std::size_t length) const { return (rejectedLengths_ >> std::min<std::size_t>(length, 63)) & 1u; }
+  // A bit per (length, first unit) class of the words in a set, so that most
+  // lookups of words that are not in it skip hashing them.
+  static std::uint64_t ClassBit(std::u16string_view word) {
+    const std::size_t first = word.empty() ? 0 : word[0];
+    return std::uint64_t{1} << ((word.size() * 11 + first) & 63);
+  }
 
   WordMap<bool> rejectedWords_;
-  std::uint64_t rejectedLengths_ = 0;
   WordMap<float> weightOverrides_;
+  std::uint64_t rejectedClasses_ = 0;
+  std::uint64_t overrideClasses_ = 0;
   Trie addedWords_;
   std::unique_ptr<Trie> temporaryWords_;  // guarded by temporaryLock_
   mutable std::mutex temporaryLock_;

@@ -86,6 +86,15 @@ DictionaryRegistry::~DictionaryRegistry() { DeleteAll(); }
 void DictionaryRegistry::DeleteAll() {
   for (auto& entry : dictionaries_) delete entry.second;
   dictionaries_.clear();
+  IndexCodes();
+}
+
+void DictionaryRegistry::IndexCodes() {
+  byLetters_.fill(nullptr);
+  for (const auto& [code, dawg] : dictionaries_) {
+    const int slot = LetterSlot(code);
+    if (slot >= 0) byLetters_[static_cast<std::size_t>(slot)] = dawg;
+  }
 }
 
 void DictionaryRegistry::LoadDictionaries() {
@@ -110,10 +119,13 @@ void DictionaryRegistry::LoadDictionaries() {
 
   DeleteAll();
   for (auto& entry : built) dictionaries_[entry.first] = entry.second.release();
+  IndexCodes();
   loaded_.store(true, std::memory_order_release);
 }
 
 Dawg* DictionaryRegistry::FindDictionary(const std::string& code) const {
+  const int slot = LetterSlot(code);
+  if (slot >= 0) return byLetters_[static_cast<std::size_t>(slot)];
   auto it = dictionaries_.find(code);
   return it == dictionaries_.end() ? nullptr : it->second;
 }
@@ -134,6 +146,7 @@ void DictionaryRegistry::InstallForTesting(const std::string& code, Dawg* dawg) 
   Dawg*& slot = dictionaries_[code];
   if (slot != dawg) delete slot;
   slot = dawg;
+  IndexCodes();
   loaded_.store(true, std::memory_order_release);
 }
 

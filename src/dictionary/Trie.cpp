@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <unordered_map>
 
 #include "dictionary/LetterTests.h"
 #include "platform/Pal.h"
@@ -86,26 +87,30 @@ std::uint32_t Trie::FindNode(const char16_t* word) const {
   if (buffer_ == nullptr || used_ == 0 || word[0] == 0) return kNoNode;
   if (indexable_ && !indexed_) BuildChainIndex();
   std::uint32_t offset = 0;
+  std::uint32_t table = indexed_ && !tables_.empty() ? 1 : 0;  // 1 + index of the current chain's table
   for (std::size_t i = 0;; ++i) {
     const char16_t unit = word[i];
-    if (const ChainTable* table = indexed_ ? ChainTableAt(offset) : nullptr) {
+    if (table != 0) {
       // Every table has a free entry, so the probe ends.
-      for (std::uint32_t slot = unit & table->mask;; slot = (slot + 1) & table->mask) {
-        const ChainEntry& entry = entries_[table->first + slot];
-        if (entry.offset == kNoNode) return kNoNode;
-        if (entry.ch == unit) {
-          offset = entry.offset;
-          break;
-        }
+      const ChainTable& t = tables_[table - 1];
+      const ChainEntry* entry = &entries_[t.first + (unit & t.mask)];
+      for (std::uint32_t slot = unit & t.mask; entry->ch != unit || entry->offset == kNoNode;) {
+        if (entry->offset == kNoNode) return kNoNode;
+        slot = (slot + 1) & t.mask;
+        entry = &entries_[t.first + slot];
       }
-    } else {
-      // An acyclic chain has at most used_ nodes, so more moves mean a cycle.
-      std::uint32_t moves = 0;
-      while (NodeAt(offset).ch != unit) {
-        const std::uint32_t next = NodeAt(offset).next;
-        if (next == 0 || !IsNodeOffset(next) || ++moves >= used_) return kNoNode;
-        offset = next;
-      }
+      if (word[i + 1] == 0) return entry->offset;
+      if (entry->child == 0) return kNoNode;
+      offset = entry->child;
+      table = entry->childTable;
+      continue;
+    }
+    // An acyclic chain has at most used_ nodes, so more moves mean a cycle.
+    std::uint32_t moves = 0;
+    while (NodeAt(offset).ch != unit) {
+      const std::uint32_t next = NodeAt(offset).next;
+      if (next == 0 || !IsNodeOffset(next) || ++moves >= used_) return kNoNode;
+      offset = next;
     }
     if (word[i + 1] == 0) return offset;
     const std::uint32_t child = NodeAt(offset).child;
@@ -116,52 +121,69 @@ std::uint32_t Trie::FindNode(const char16_t* word) const {
 
 void Trie::BuildChainIndex() const {
   indexed_ = true;
-  chainOf_.assign(used_, 0);
   tables_.clear();
   entries_.clear();
-  // Chains start at the root and at child links. Damaged data may make
-  // chains long, cyclic or overlapping; the walks below are capped in total,
-  // and what is not indexed is scanned as before.
-  std::vector<bool> seen(used_, false);
+  // Damaged data may make chains long, cyclic or overlapping; the walks below
+  // are capped in total, and what is not indexed is scanned as before.
   std::uint64_t steps = 4 * std::uint64_t{used_} + 1024;
   std::vector<std::uint32_t> chain;
-  auto indexChain = [&](std::uint32_t head) {
-    if (seen[head / kNodeSize]) return true;
-    seen[head / kNodeSize] = true;
+  // The nodes of the chain from `head` as the scan meets them; false when it
+  // is too short to index, cyclic, or the step cap is reached.
+  auto collect = [&](std::uint32_t head) {
     chain.clear();
     for (std::uint32_t offset = head;;) {
-      if (steps-- == 0) return false;
+      if (steps == 0) return false;
+      --steps;
       chain.push_back(offset);
       const std::uint32_t next = NodeAt(offset).next;
       if (next == 0 || !IsNodeOffset(next)) break;
-      if (chain.size() >= used_) return true;  // a cycle: left to the scan
+      if (chain.size() >= used_) return false;  // a cycle: left to the scan
       offset = next;
     }
-    if (chain.size() < kMinIndexedChain) return true;
-    const std::uint32_t mask = std::bit_ceil(static_cast<std::uint32_t>(2 * chain.size())) - 1;
-    const auto first = static_cast<std::uint32_t>(entries_.size());
-    entries_.resize(entries_.size() + mask + 1, ChainEntry{kNoNode, 0});
-    for (const std::uint32_t offset : chain) {
-      const char16_t unit = NodeAt(offset).ch;
-      std::uint32_t slot = unit & mask;
-      while (entries_[first + slot].offset != kNoNode && entries_[first + slot].ch != unit) slot = (slot + 1) & mask;
-      // The scan stops at the first node with the unit; later ones are never reached.
-      if (entries_[first + slot].offset == kNoNode) entries_[first + slot] = ChainEntry{offset, unit};
-    }
-    tables_.push_back(ChainTable{first, mask});
-    chainOf_[head / kNodeSize] = static_cast<std::uint32_t>(tables_.size());
-    return true;
+    return chain.size() >= kMinIndexedChain;
   };
-  if (!indexChain(0)) return;
-  for (std::uint32_t i = 0; i < used_; ++i) {
-    const std::uint32_t child = NodeAt(i * kNodeSize).child;
-    if (child != 0 && IsNodeOffset(child) && !indexChain(child)) return;
+  std::unordered_map<std::uint32_t, std::uint32_t> tableOfHead;  // head -> 1 + table index
+  std::vector<std::uint32_t> pending;  // tables whose entries' child tables are still to be set
+  auto addTable = [&](std::uint32_t head) -> std::uint32_t {
+    const auto known = tableOfHead.find(head);
+    if (known != tableOfHead.end()) return known->second;
+    std::uint32_t id = 0;
+    if (collect(head)) {
+      const std::uint32_t mask = std::bit_ceil(static_cast<std::uint32_t>(2 * chain.size())) - 1;
+      const auto first = static_cast<std::uint32_t>(entries_.size());
+      entries_.resize(entries_.size() + mask + 1, ChainEntry{kNoNode, 0, 0, 0});
+      for (const std::uint32_t offset : chain) {
+        const TrieNode& node = NodeAt(offset);
+        std::uint32_t slot = node.ch & mask;
+        while (entries_[first + slot].offset != kNoNode && entries_[first + slot].ch != node.ch) slot = (slot + 1) & mask;
+        // The scan stops at the first node with the unit; later ones are never reached.
+        if (entries_[first + slot].offset != kNoNode) continue;
+        const std::uint32_t child = node.child != 0 && IsNodeOffset(node.child) ? node.child : 0;
+        entries_[first + slot] = ChainEntry{offset, child, 0, node.ch};
+      }
+      tables_.push_back(ChainTable{first, mask});
+      id = static_cast<std::uint32_t>(tables_.size());
+      pending.push_back(id);
+    }
+    tableOfHead.emplace(head, id);
+    return id;
+  };
+  addTable(0);
+  while (!pending.empty() && steps > 0) {
+    const ChainTable t = tables_[pending.back() - 1];
+    pending.pop_back();
+    for (std::uint32_t slot = 0; slot <= t.mask; ++slot) {
+      // Indexing may grow entries_, so the entry is found again afterwards.
+      const std::uint32_t child = entries_[t.first + slot].child;
+      if (entries_[t.first + slot].offset == kNoNode || child == 0) continue;
+      const std::uint32_t childTable = addTable(child);
+      entries_[t.first + slot].childTable = childTable;
+    }
   }
 }
 
 void Trie::DropChainIndex() {
   indexed_ = false;
-  chainOf_ = {};
   tables_ = {};
   entries_ = {};
 }

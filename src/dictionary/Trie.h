@@ -12,9 +12,9 @@
 // (possibly derived) object's Lookup again for a dotted abbreviation.
 //
 // Installed nodes get a chain index on their first lookup: the sibling chains
-// of at least kMinIndexedChain nodes are entered in small hash tables, so a
-// walk finds a unit in such a chain with one or two probes instead of a scan
-// node by node. The index gives exactly the node the scan would stop at (the
+// of at least kMinIndexedChain nodes that a walk reaches from the root through
+// such chains are entered in small hash tables, so a walk finds a unit in such
+// a chain with one or two probes instead of a scan node by node. The index gives exactly the node the scan would stop at (the
 // first node of the chain with that unit) and is dropped for good as soon as
 // a word is inserted into the installed nodes, which may lengthen a chain.
 //
@@ -92,9 +92,15 @@ class Trie {
   // Chains shorter than this are scanned; a scan of a few adjacent nodes is
   // as fast as a probe.
   static constexpr std::uint32_t kMinIndexedChain = 6;
-  // One entry of a chain's hash table; `offset` kNoNode marks a free entry.
+  // One entry of a chain's hash table: the first node of the chain with unit
+  // `ch`, its child link (0 when it has none or it leads off the nodes) and
+  // the table of that child's chain (0: none, else 1 + its index), so that a
+  // walk through indexed chains touches no node but the last. `offset`
+  // kNoNode marks a free entry.
   struct ChainEntry {
     std::uint32_t offset;
+    std::uint32_t child;
+    std::uint32_t childTable;
     char16_t ch;
   };
   // A chain's table: entries [first, first + mask], indexed by unit & mask.
@@ -105,11 +111,6 @@ class Trie {
   // Builds the chain index of the installed nodes. Lock held by the caller.
   void BuildChainIndex() const;
   void DropChainIndex();
-  // The table of the chain starting at `offset`, or null. Lock held.
-  const ChainTable* ChainTableAt(std::uint32_t offset) const {
-    const std::uint32_t t = chainOf_[offset / kNodeSize];
-    return t == 0 ? nullptr : &tables_[t - 1];
-  }
 
   unsigned char* buffer_ = nullptr;  // owned
   std::uint32_t size_ = 0;           // bytes
@@ -119,8 +120,7 @@ class Trie {
   // Chain index (see the top of this file), built lazily under the lock.
   bool indexable_ = false;  // installed nodes, nothing inserted since
   mutable bool indexed_ = false;
-  mutable std::vector<std::uint32_t> chainOf_;  // per node: 1 + table of the chain it heads, or 0
-  mutable std::vector<ChainTable> tables_;
+  mutable std::vector<ChainTable> tables_;  // tables_[0]: the root chain's, if indexed
   mutable std::vector<ChainEntry> entries_;
 };
 
