@@ -1,5 +1,6 @@
 #include "container/PdfDFlate.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -15,6 +16,45 @@ namespace {
 // The first buffer holds this many times the compressed size (node arrays
 // inflate to about 3.5 times theirs), at least one output window.
 constexpr std::size_t kFirstGuessFactor = 4;
+
+std::size_t GrownCapacity(std::size_t capacity, std::size_t maxSize) {
+  return std::min(capacity <= SIZE_MAX / 2 ? capacity * 2 : SIZE_MAX, maxSize < SIZE_MAX ? maxSize + 1 : maxSize);
+}
+
+// A complete zlib stream (ending with its final block and checksum) decoded
+// in one call by libdeflate, which is about twice as fast as zlib's inflate:
+// into `buffer`, grown (and the decoding repeated) while it is too small.
+// False when the data is not such a stream, is corrupt, would exceed
+// maxSize, or memory runs out; then `buffer` (still owned by the caller) and
+// `capacity` may have changed, and the caller inflates with zlib, which
+// reaches the same verdict on corrupt data and also takes streams that just
+// stop (the container writer's own streams end after a sync flush). When it
+// succeeds, zlib would have produced the same bytes: both decode the stream
+// up to its end and ignore what follows.
+bool WholeStreamDecode(const std::uint8_t* data, std::size_t size, std::size_t maxSize, std::uint8_t*& buffer,
+                       std::size_t& capacity, std::size_t& produced) {
+  libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
+  if (decompressor == nullptr) return false;
+  bool ok = false;
+  for (;;) {
+    std::size_t used = 0;
+    const libdeflate_result rc =
+        libdeflate_zlib_decompress_ex(decompressor, data, size, buffer, std::min(capacity, maxSize), &used, &produced);
+    if (rc == LIBDEFLATE_SUCCESS) {
+      ok = true;
+      break;
+    }
+    if (rc != LIBDEFLATE_INSUFFICIENT_SPACE || capacity > maxSize) break;
+    const std::size_t grown = GrownCapacity(capacity, maxSize);
+    auto* larger = static_cast<std::uint8_t*>(std::realloc(buffer, grown));
+    if (larger == nullptr) break;
+    buffer = larger;
+    capacity = grown;
+  }
+  libdeflate_free_decompressor(decompressor);
+  if (!ok) produced = 0;
+  return ok;
+}
 
 }  // namespace
 
@@ -36,7 +76,8 @@ bool PdfDInflateToHeap(const std::uint8_t* data, std::size_t size, std::size_t m
   auto* buffer = static_cast<std::uint8_t*>(std::malloc(capacity == 0 ? 1 : capacity));
   bool ok = buffer != nullptr;
   std::size_t produced = 0;
-  while (ok) {
+  const bool whole = ok && WholeStreamDecode(data, size, maxSize, buffer, capacity, produced);
+  while (ok && !whole) {
     const std::size_t room = std::min<std::size_t>(capacity - produced, UINT_MAX);
     zs.next_out = buffer + produced;
     zs.avail_out = static_cast<uInt>(room);
@@ -54,8 +95,7 @@ bool PdfDInflateToHeap(const std::uint8_t* data, std::size_t size, std::size_t m
     // reached the end of the zlib stream): nothing more will come.
     if (zs.avail_out != 0 || rc == Z_STREAM_END) break;
     // The buffer is full and still within maxSize, so it can grow.
-    const std::size_t grown = std::min(capacity <= SIZE_MAX / 2 ? capacity * 2 : SIZE_MAX,
-                                       maxSize < SIZE_MAX ? maxSize + 1 : maxSize);
+    const std::size_t grown = GrownCapacity(capacity, maxSize);
     auto* larger = static_cast<std::uint8_t*>(std::realloc(buffer, grown));
     if (larger == nullptr) {
       ok = false;

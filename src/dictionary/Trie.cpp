@@ -87,22 +87,26 @@ std::uint32_t Trie::FindNode(const char16_t* word) const {
   if (buffer_ == nullptr || used_ == 0 || word[0] == 0) return kNoNode;
   if (indexable_ && !indexed_) BuildChainIndex();
   std::uint32_t offset = 0;
-  std::uint32_t table = indexed_ && !tables_.empty() ? 1 : 0;  // 1 + index of the current chain's table
+  // The current chain's table, if it has one (bits 0: scan it).
+  std::uint32_t first = rootTable_.first;
+  std::uint32_t bits = indexed_ ? rootTable_.bits : 0;
   for (std::size_t i = 0;; ++i) {
     const char16_t unit = word[i];
-    if (table != 0) {
+    if (bits != 0) {
       // Every table has a free entry, so the probe ends.
-      const ChainTable& t = tables_[table - 1];
-      const ChainEntry* entry = &entries_[t.first + (unit & t.mask)];
-      for (std::uint32_t slot = unit & t.mask; entry->ch != unit || entry->offset == kNoNode;) {
+      const std::uint32_t mask = (std::uint32_t{1} << bits) - 1;
+      std::uint32_t slot = unit & mask;
+      const ChainEntry* entry = &entries_[first + slot];
+      while (entry->ch != unit || entry->offset == kNoNode) {
         if (entry->offset == kNoNode) return kNoNode;
-        slot = (slot + 1) & t.mask;
-        entry = &entries_[t.first + slot];
+        slot = (slot + 1) & mask;
+        entry = &entries_[first + slot];
       }
       if (word[i + 1] == 0) return entry->offset;
       if (entry->child == 0) return kNoNode;
       offset = entry->child;
-      table = entry->childTable;
+      first = entry->childFirst;
+      bits = entry->childBits;
       continue;
     }
     // An acyclic chain has at most used_ nodes, so more moves mean a cycle.
@@ -121,7 +125,7 @@ std::uint32_t Trie::FindNode(const char16_t* word) const {
 
 void Trie::BuildChainIndex() const {
   indexed_ = true;
-  tables_.clear();
+  rootTable_ = ChainTable{0, 0};
   entries_.clear();
   // Damaged data may make chains long, cyclic or overlapping; the walks below
   // are capped in total, and what is not indexed is scanned as before.
@@ -142,49 +146,53 @@ void Trie::BuildChainIndex() const {
     }
     return chain.size() >= kMinIndexedChain;
   };
-  std::unordered_map<std::uint32_t, std::uint32_t> tableOfHead;  // head -> 1 + table index
-  std::vector<std::uint32_t> pending;  // tables whose entries' child tables are still to be set
-  auto addTable = [&](std::uint32_t head) -> std::uint32_t {
+  std::unordered_map<std::uint32_t, ChainTable> tableOfHead;
+  std::vector<ChainTable> pending;  // tables whose entries' child tables are still to be set
+  auto addTable = [&](std::uint32_t head) -> ChainTable {
     const auto known = tableOfHead.find(head);
     if (known != tableOfHead.end()) return known->second;
-    std::uint32_t id = 0;
+    ChainTable table{0, 0};
     if (collect(head)) {
-      const std::uint32_t mask = std::bit_ceil(static_cast<std::uint32_t>(2 * chain.size())) - 1;
-      const auto first = static_cast<std::uint32_t>(entries_.size());
-      entries_.resize(entries_.size() + mask + 1, ChainEntry{kNoNode, 0, 0, 0});
+      const std::uint32_t size = std::bit_ceil(static_cast<std::uint32_t>(2 * chain.size()));
+      const std::uint32_t mask = size - 1;
+      table = ChainTable{static_cast<std::uint32_t>(entries_.size()), static_cast<std::uint8_t>(std::countr_zero(size))};
+      entries_.resize(entries_.size() + size, ChainEntry{kNoNode, 0, 0, 0, 0});
       for (const std::uint32_t offset : chain) {
         const TrieNode& node = NodeAt(offset);
         std::uint32_t slot = node.ch & mask;
-        while (entries_[first + slot].offset != kNoNode && entries_[first + slot].ch != node.ch) slot = (slot + 1) & mask;
+        ChainEntry* entry = &entries_[table.first + slot];
+        while (entry->offset != kNoNode && entry->ch != node.ch) {
+          slot = (slot + 1) & mask;
+          entry = &entries_[table.first + slot];
+        }
         // The scan stops at the first node with the unit; later ones are never reached.
-        if (entries_[first + slot].offset != kNoNode) continue;
+        if (entry->offset != kNoNode) continue;
         const std::uint32_t child = node.child != 0 && IsNodeOffset(node.child) ? node.child : 0;
-        entries_[first + slot] = ChainEntry{offset, child, 0, node.ch};
+        *entry = ChainEntry{offset, child, 0, node.ch, 0};
       }
-      tables_.push_back(ChainTable{first, mask});
-      id = static_cast<std::uint32_t>(tables_.size());
-      pending.push_back(id);
+      pending.push_back(table);
     }
-    tableOfHead.emplace(head, id);
-    return id;
+    tableOfHead.emplace(head, table);
+    return table;
   };
-  addTable(0);
+  rootTable_ = addTable(0);
   while (!pending.empty() && steps > 0) {
-    const ChainTable t = tables_[pending.back() - 1];
+    const ChainTable table = pending.back();
     pending.pop_back();
-    for (std::uint32_t slot = 0; slot <= t.mask; ++slot) {
+    for (std::uint32_t slot = 0; slot < (std::uint32_t{1} << table.bits); ++slot) {
       // Indexing may grow entries_, so the entry is found again afterwards.
-      const std::uint32_t child = entries_[t.first + slot].child;
-      if (entries_[t.first + slot].offset == kNoNode || child == 0) continue;
-      const std::uint32_t childTable = addTable(child);
-      entries_[t.first + slot].childTable = childTable;
+      const std::uint32_t child = entries_[table.first + slot].child;
+      if (entries_[table.first + slot].offset == kNoNode || child == 0) continue;
+      const ChainTable childTable = addTable(child);
+      entries_[table.first + slot].childFirst = childTable.first;
+      entries_[table.first + slot].childBits = childTable.bits;
     }
   }
 }
 
 void Trie::DropChainIndex() {
   indexed_ = false;
-  tables_ = {};
+  rootTable_ = ChainTable{0, 0};
   entries_ = {};
 }
 

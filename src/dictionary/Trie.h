@@ -94,19 +94,21 @@ class Trie {
   static constexpr std::uint32_t kMinIndexedChain = 6;
   // One entry of a chain's hash table: the first node of the chain with unit
   // `ch`, its child link (0 when it has none or it leads off the nodes) and
-  // the table of that child's chain (0: none, else 1 + its index), so that a
-  // walk through indexed chains touches no node but the last. `offset`
+  // where the table of that child's chain lies (childBits 0: it has none), so
+  // that a walk through indexed chains touches no node but the last. `offset`
   // kNoNode marks a free entry.
   struct ChainEntry {
     std::uint32_t offset;
     std::uint32_t child;
-    std::uint32_t childTable;
+    std::uint32_t childFirst;  // first entry of the child's table
     char16_t ch;
+    std::uint8_t childBits;  // the child's table has 1 << childBits entries
   };
-  // A chain's table: entries [first, first + mask], indexed by unit & mask.
+  // A chain's table: its entries [first, first + 2^bits), indexed by the
+  // low bits of the unit (then the following entries, wrapping).
   struct ChainTable {
     std::uint32_t first;
-    std::uint32_t mask;
+    std::uint8_t bits;
   };
   // Builds the chain index of the installed nodes. Lock held by the caller.
   void BuildChainIndex() const;
@@ -120,7 +122,7 @@ class Trie {
   // Chain index (see the top of this file), built lazily under the lock.
   bool indexable_ = false;  // installed nodes, nothing inserted since
   mutable bool indexed_ = false;
-  mutable std::vector<ChainTable> tables_;  // tables_[0]: the root chain's, if indexed
+  mutable ChainTable rootTable_{0, 0};  // bits 0: the root chain has none
   mutable std::vector<ChainEntry> entries_;
 };
 

@@ -50,8 +50,8 @@ struct ContainerStream {
 // stream's 3-byte offsets can address (16 MiB).
 std::vector<std::uint8_t> WriteContainer(const std::vector<ContainerStream>& streams);
 // The same, with the zlib data of the first compressed.size() Words streams
-// given by the caller (compressed from their bytes with another encoder, and
-// ending like the writer's own streams); the rest are compressed here.
+// given by the caller (compressed from their bytes with another encoder; any
+// zlib data the reader inflates); the rest are compressed here.
 std::vector<std::uint8_t> WriteContainer(const std::vector<ContainerStream>& streams,
                                          const std::vector<std::vector<std::uint8_t>>& compressed);
 

@@ -1,10 +1,9 @@
 // Compresses a Words stream as tightly as Deflate allows, with the Zopfli
-// encoder: the result is zlib data (two-byte header) whose blocks are all
-// non-final and that ends with an empty stored block (what a sync flush
-// writes), the same shape as the container writer's own streams, so the
-// library's reader inflates it the same way. Zopfli's optimal parsing gives
-// about 7 % fewer bytes than zlib's level 9 on node arrays, which is room
-// for more words within the container's size budget.
+// encoder: the result is a complete zlib stream (header, blocks ending with a
+// final one, Adler-32), which the library's reader inflates in one call into
+// a whole buffer. Zopfli's optimal parsing gives about 7 % fewer bytes than
+// zlib's level 9 on node arrays, which is room for more words within the
+// container's size budget.
 //
 // Deterministic: the same bytes in give the same bytes out. Reentrant.
 #ifndef ZERIN_TOOLS_DICTIONARIES_STRONGDEFLATE_H_
