@@ -1,6 +1,7 @@
 #include "dictionary/DictionaryRegistry.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <span>
@@ -23,6 +24,20 @@ constexpr std::size_t kMaxContainerBytes = 0xFFFFFFFFu;
 
 using BuiltDictionaries = std::map<std::string, std::unique_ptr<Dawg>>;
 
+// Every byte, first to last, exclusive-or'ed with the key: eight at a time,
+// then the rest one by one.
+void Descramble(unsigned char* bytes, std::uint32_t size) {
+  constexpr std::uint64_t kKey8 = 0x0101010101010101ull * kWordsScrambleKey;
+  std::uint32_t i = 0;
+  for (; size - i >= 8; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + i, 8);
+    word ^= kKey8;
+    std::memcpy(bytes + i, &word, 8);
+  }
+  for (; i < size; ++i) bytes[i] ^= kWordsScrambleKey;
+}
+
 // The language's dictionary: its Words data descrambled and installed as the
 // built-in nodes of a new Dawg. Null when the entry is not a dictionary whose
 // Words is a stream.
@@ -39,7 +54,7 @@ std::unique_ptr<Dawg> ReadLanguage(PdfDItem* entryItem) {
     nodes = static_cast<unsigned char*>(std::malloc(size));
     if (nodes == nullptr) throw std::bad_alloc();
     zpal_MoveMemory(nodes, words->GetData(), size);
-    for (std::uint32_t i = 0; i < size; ++i) nodes[i] ^= kWordsScrambleKey;
+    Descramble(nodes, size);
   }
   dawg->InstallNodes(nodes, nodes != nullptr ? size : 0);
   return dawg;
