@@ -18,6 +18,13 @@ void PdfDStream::SetData(std::uint8_t* data, std::uint32_t size) {
   size_ = data != nullptr ? size : 0;
 }
 
+std::uint8_t* PdfDStream::TakeData() {
+  std::uint8_t* data = data_;
+  data_ = nullptr;
+  size_ = 0;
+  return data;
+}
+
 bool PdfDStream::Decode() {
   if (decoded_) return data_ != nullptr;
   decoded_ = true;

@@ -38,22 +38,31 @@ void Descramble(unsigned char* bytes, std::uint32_t size) {
   for (; i < size; ++i) bytes[i] ^= kWordsScrambleKey;
 }
 
-// The language's dictionary: its Words data descrambled and installed as the
-// built-in nodes of a new Dawg. Null when the entry is not a dictionary whose
-// Words is a stream.
-std::unique_ptr<Dawg> ReadLanguage(PdfDItem* entryItem) {
+// The Words stream of a language entry, or null when the entry is not a
+// dictionary whose Words is a stream.
+PdfDStream* WordsOf(PdfDItem* entryItem) {
   PdfDDictionary* entry = AsDictionary(Resolve(entryItem));
-  PdfDStream* words = entry != nullptr ? AsStream(Resolve(entry->Get("Words"))) : nullptr;
-  if (words == nullptr) return nullptr;
+  return entry != nullptr ? AsStream(Resolve(entry->Get("Words"))) : nullptr;
+}
+
+// The language's dictionary: the Words data of `words` descrambled and
+// installed as the built-in nodes of a new Dawg. A stream that no other entry
+// uses (`shared` false) hands its decoded buffer over, so the node data is
+// neither copied nor faulted in twice; a shared one is copied.
+std::unique_ptr<Dawg> ReadLanguage(PdfDStream& words, bool shared) {
   auto dawg = std::make_unique<Dawg>();
   PutFixedEntries(*dawg);
-  words->Decode();  // a stream that does not inflate is left empty: no words
-  const std::uint32_t size = words->GetSize();
+  words.Decode();  // a stream that does not inflate is left empty: no words
+  const std::uint32_t size = words.GetSize();
   unsigned char* nodes = nullptr;
-  if (size > 0 && words->GetData() != nullptr) {
-    nodes = static_cast<unsigned char*>(std::malloc(size));
-    if (nodes == nullptr) throw std::bad_alloc();
-    zpal_MoveMemory(nodes, words->GetData(), size);
+  if (size > 0 && words.GetData() != nullptr) {
+    if (shared) {
+      nodes = static_cast<unsigned char*>(std::malloc(size));
+      if (nodes == nullptr) throw std::bad_alloc();
+      zpal_MoveMemory(nodes, words.GetData(), size);
+    } else {
+      nodes = words.TakeData();  // malloc'd, exactly `size` bytes
+    }
     Descramble(nodes, size);
   }
   dawg->InstallNodes(nodes, nodes != nullptr ? size : 0);
@@ -72,13 +81,17 @@ bool ReadContainer(unsigned char* file, std::size_t size, BuiltDictionaries& bui
   PdfDDictionary* resources = catalog != nullptr ? AsDictionary(Resolve(catalog->Get("ZerinDocuments"))) : nullptr;
   PdfDDictionary* table = resources != nullptr ? AsDictionary(Resolve(resources->Get("OCR"))) : nullptr;
   if (table == nullptr) return false;
+  std::map<const PdfDStream*, int> uses;
+  for (const auto& entry : table->Entries()) {
+    if (PdfDStream* words = WordsOf(entry.second)) ++uses[words];
+  }
   for (const auto& [key, value] : table->Entries()) {
-    std::unique_ptr<Dawg> dawg = ReadLanguage(value);
-    if (!dawg) {
+    PdfDStream* words = WordsOf(value);
+    if (words == nullptr) {
       built.clear();
       return false;
     }
-    built[key.substr(0, key.find('\0'))] = std::move(dawg);
+    built[key.substr(0, key.find('\0'))] = ReadLanguage(*words, uses[words] > 1);
   }
   document.Close();
   return true;
