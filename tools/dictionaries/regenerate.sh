@@ -12,7 +12,9 @@
 # and spelling-checker answers are cached in $ZL_DICTIONARY_CACHE (default
 # build-dictionaries/cache); the build folder is $ZL_DICTIONARY_BUILD
 # (default build-dictionaries); $ZL_DICTIONARY_JOBS languages are prepared at
-# once (default 8; each worker needs up to 2 GB).
+# once (default 8; each worker needs up to 2 GB) and the tools are compiled
+# with $ZL_DICTIONARY_BUILD_JOBS parallel jobs (default 6). The container
+# builder needs libzopfli-dev (scripts/install-deps.sh installs it).
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
