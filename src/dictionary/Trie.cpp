@@ -6,7 +6,6 @@
 #include <cstring>
 #include <limits>
 #include <new>
-#include <unordered_map>
 
 #include "dictionary/LetterTests.h"
 #include "platform/Pal.h"
@@ -146,11 +145,13 @@ void Trie::BuildChainIndex() const {
     }
     return chain.size() >= kMinIndexedChain;
   };
-  std::unordered_map<std::uint32_t, ChainTable> tableOfHead;
+  // Per node, the table of the chain it heads once looked at (bits kUnseen:
+  // not yet).
+  constexpr std::uint8_t kUnseen = 0xFF;
+  std::vector<ChainTable> tableOfHead(used_, ChainTable{0, kUnseen});
   std::vector<ChainTable> pending;  // tables whose entries' child tables are still to be set
   auto addTable = [&](std::uint32_t head) -> ChainTable {
-    const auto known = tableOfHead.find(head);
-    if (known != tableOfHead.end()) return known->second;
+    if (tableOfHead[head / kNodeSize].bits != kUnseen) return tableOfHead[head / kNodeSize];
     ChainTable table{0, 0};
     if (collect(head)) {
       const std::uint32_t size = std::bit_ceil(static_cast<std::uint32_t>(2 * chain.size()));
@@ -172,7 +173,7 @@ void Trie::BuildChainIndex() const {
       }
       pending.push_back(table);
     }
-    tableOfHead.emplace(head, table);
+    tableOfHead[head / kNodeSize] = table;
     return table;
   };
   rootTable_ = addTable(0);
