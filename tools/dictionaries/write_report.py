@@ -202,8 +202,9 @@ def main():
              "the arrays are written, in the order below, by the container writer, "
              "each compressed with the Zopfli encoder (`tools/dictionaries/StrongDeflate.h`, "
              "Debian's libzopfli; its default 15 iterations, deterministic), about 7% "
-             "smaller than zlib's level 9, into zlib data that ends with an empty "
-             "stored block like the writer's own streams. The builder reads the container back with "
+             "smaller than zlib's level 9, into complete zlib streams (final block "
+             "and checksum), which the library decodes in one call each. The builder "
+             "reads the container back with "
              "the library's reader and checks every word and weight before it "
              "writes the file.")
     L.append("")
