@@ -2,7 +2,7 @@
 # Installs the Debian packages needed to build and test ZerinLanguage, only the
 # ones that are missing. Run as root (or through sudo).
 set -euo pipefail
-packages=(cmake ninja-build g++ pkg-config libicu-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
+packages=(cmake ninja-build g++ pkg-config libicu-dev zlib1g-dev libdeflate-dev libgtest-dev libgmock-dev libbenchmark-dev libzopfli-dev
   clang-14 libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do

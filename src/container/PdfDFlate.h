@@ -14,11 +14,19 @@
 
 namespace zerin {
 
-// Inflates `size` bytes of zlib data at `data` into `out` (replacing its
-// contents), one output window of kPdfDInflateWindowSize bytes per step,
-// until a step does not fill its window. Returns false, with `out` empty,
-// when zlib reports a missing dictionary, corrupt data or no memory, or when
-// the output would exceed `maxSize` bytes.
+// Inflates `size` bytes of zlib data at `data` straight into a malloc'd
+// buffer, which it grows with realloc as the output needs (so large outputs
+// are neither copied window by window nor moved when they grow), and shrinks
+// to the output's size at the end. On success `out` owns the buffer (at
+// least one byte even for empty output, to be released with free) and
+// `outSize` is the number of bytes inflated. Returns false, with `out` null
+// and `outSize` 0, when zlib reports a missing dictionary, corrupt data or
+// no memory, or when the output would exceed `maxSize` bytes. Inflation ends
+// when zlib has used up the input (or reached the end of the zlib stream).
+bool PdfDInflateToHeap(const std::uint8_t* data, std::size_t size, std::size_t maxSize, std::uint8_t*& out,
+                       std::size_t& outSize);
+
+// The same into `out` (replacing its contents); false leaves `out` empty.
 bool PdfDInflate(const std::uint8_t* data, std::size_t size, std::size_t maxSize,
                  std::vector<std::uint8_t>& out);
 

@@ -18,6 +18,13 @@ void PdfDStream::SetData(std::uint8_t* data, std::uint32_t size) {
   size_ = data != nullptr ? size : 0;
 }
 
+std::uint8_t* PdfDStream::TakeData() {
+  std::uint8_t* data = data_;
+  data_ = nullptr;
+  size_ = 0;
+  return data;
+}
+
 bool PdfDStream::Decode() {
   if (decoded_) return data_ != nullptr;
   decoded_ = true;
@@ -27,15 +34,23 @@ bool PdfDStream::Decode() {
 
   // FlateDecode is the only filter there is: whatever the Filter value says,
   // the data is inflated.
-  std::vector<std::uint8_t> decoded;
-  if (!PdfDInflate(data_, size_, kPdfDMaxDecodedStreamSize, decoded)) decoded.clear();
+  std::uint8_t* inflated = nullptr;
+  std::size_t inflatedSize = 0;
+  const bool ok = PdfDInflateToHeap(data_, size_, kPdfDMaxDecodedStreamSize, inflated, inflatedSize);
   SetData(nullptr, 0);
-
-  if (PdfDDictionary* parms = AsDictionary(Get("DecodeParms"))) {
-    decoded = PdfDUnpredict(decoded, PdfDPredictorParams::FromDictionary(*parms));
+  PdfDDictionary* parms = AsDictionary(Get("DecodeParms"));
+  if (parms == nullptr) {
+    // The inflated buffer becomes the data as it is. An empty result still
+    // gets a buffer, so that "has data" means that decoding reached its end
+    // rather than that it produced bytes.
+    if (!ok) inflated = static_cast<std::uint8_t*>(std::malloc(1));
+    if (inflated == nullptr) return false;
+    SetData(inflated, static_cast<std::uint32_t>(inflatedSize));
+    return true;
   }
-  // An empty result still gets a buffer, so that "has data" means that
-  // decoding reached its end rather than that it produced bytes.
+  std::vector<std::uint8_t> decoded(inflated, inflated + inflatedSize);
+  std::free(inflated);
+  decoded = PdfDUnpredict(decoded, PdfDPredictorParams::FromDictionary(*parms));
   auto* buffer = static_cast<std::uint8_t*>(std::malloc(decoded.empty() ? 1 : decoded.size()));
   if (buffer == nullptr) return false;
   if (!decoded.empty()) std::memcpy(buffer, decoded.data(), decoded.size());

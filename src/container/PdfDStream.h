@@ -30,6 +30,10 @@ class PdfDStream : public PdfDDictionary {
   // Takes ownership of a malloc'd buffer of `size` bytes, releasing any
   // earlier one. Null gives a stream without data.
   void SetData(std::uint8_t* data, std::uint32_t size);
+  // Hands the malloc'd buffer (or null) over to the caller, who frees it;
+  // the stream is left without data. Lets a reader keep decoded bytes
+  // without copying them.
+  std::uint8_t* TakeData();
 
   // Decodes the raw data once: without Filter it is kept as it is (any
   // DecodeParms are not applied); with any Filter it is inflated as zlib data

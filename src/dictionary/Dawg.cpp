@@ -11,9 +11,10 @@ Dawg::~Dawg() = default;
 void Dawg::AddWord(std::u16string_view word, float weight) { addedWords_.AddWord(word, weight); }
 
 float Dawg::Lookup(std::u16string_view word, bool exactOnly) const {
-  if (rejectedWords_.find(word) == rejectedWords_.end()) {
+  const std::uint64_t wordClass = ClassBit(word);
+  if ((rejectedClasses_ & wordClass) == 0 || rejectedWords_.find(word) == rejectedWords_.end()) {
     float builtIn = Trie::Lookup(word, exactOnly);
-    if (builtIn == 0.0f) {
+    if (builtIn == 0.0f && (overrideClasses_ & wordClass) != 0) {
       const auto it = weightOverrides_.find(word);
       if (it != weightOverrides_.end()) builtIn = it->second;
     }
@@ -25,9 +26,13 @@ float Dawg::Lookup(std::u16string_view word, bool exactOnly) const {
   return temporaryWords_ ? temporaryWords_->Lookup(word, exactOnly) : added;
 }
 
-void Dawg::AddRejectedWord(std::u16string word) { rejectedWords_.insert_or_assign(std::move(word), true); }
+void Dawg::AddRejectedWord(std::u16string word) {
+  rejectedClasses_ |= ClassBit(word);
+  rejectedWords_.insert_or_assign(std::move(word), true);
+}
 
 void Dawg::SetWeightOverride(std::u16string word, float weight) {
+  overrideClasses_ |= ClassBit(word);
   weightOverrides_.insert_or_assign(std::move(word), weight);
 }
 

@@ -15,6 +15,7 @@
 #ifndef ZERIN_DICTIONARY_DAWG_H_
 #define ZERIN_DICTIONARY_DAWG_H_
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -56,8 +57,17 @@ class Dawg : public Trie {
   template <class Value>
   using WordMap = std::unordered_map<std::u16string, Value, WordHash, std::equal_to<>>;
 
+  // A bit per (length, first unit) class of the words in a set, so that most
+  // lookups of words that are not in it skip hashing them.
+  static std::uint64_t ClassBit(std::u16string_view word) {
+    const std::size_t first = word.empty() ? 0 : word[0];
+    return std::uint64_t{1} << ((word.size() * 11 + first) & 63);
+  }
+
   WordMap<bool> rejectedWords_;
   WordMap<float> weightOverrides_;
+  std::uint64_t rejectedClasses_ = 0;
+  std::uint64_t overrideClasses_ = 0;
   Trie addedWords_;
   std::unique_ptr<Trie> temporaryWords_;  // guarded by temporaryLock_
   mutable std::mutex temporaryLock_;

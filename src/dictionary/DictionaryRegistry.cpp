@@ -1,6 +1,7 @@
 #include "dictionary/DictionaryRegistry.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <span>
@@ -23,23 +24,46 @@ constexpr std::size_t kMaxContainerBytes = 0xFFFFFFFFu;
 
 using BuiltDictionaries = std::map<std::string, std::unique_ptr<Dawg>>;
 
-// The language's dictionary: its Words data descrambled and installed as the
-// built-in nodes of a new Dawg. Null when the entry is not a dictionary whose
-// Words is a stream.
-std::unique_ptr<Dawg> ReadLanguage(PdfDItem* entryItem) {
+// Every byte, first to last, exclusive-or'ed with the key: eight at a time,
+// then the rest one by one.
+void Descramble(unsigned char* bytes, std::uint32_t size) {
+  constexpr std::uint64_t kKey8 = 0x0101010101010101ull * kWordsScrambleKey;
+  std::uint32_t i = 0;
+  for (; size - i >= 8; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + i, 8);
+    word ^= kKey8;
+    std::memcpy(bytes + i, &word, 8);
+  }
+  for (; i < size; ++i) bytes[i] ^= kWordsScrambleKey;
+}
+
+// The Words stream of a language entry, or null when the entry is not a
+// dictionary whose Words is a stream.
+PdfDStream* WordsOf(PdfDItem* entryItem) {
   PdfDDictionary* entry = AsDictionary(Resolve(entryItem));
-  PdfDStream* words = entry != nullptr ? AsStream(Resolve(entry->Get("Words"))) : nullptr;
-  if (words == nullptr) return nullptr;
+  return entry != nullptr ? AsStream(Resolve(entry->Get("Words"))) : nullptr;
+}
+
+// The language's dictionary: the Words data of `words` descrambled and
+// installed as the built-in nodes of a new Dawg. A stream that no other entry
+// uses (`shared` false) hands its decoded buffer over, so the node data is
+// neither copied nor faulted in twice; a shared one is copied.
+std::unique_ptr<Dawg> ReadLanguage(PdfDStream& words, bool shared) {
   auto dawg = std::make_unique<Dawg>();
   PutFixedEntries(*dawg);
-  words->Decode();  // a stream that does not inflate is left empty: no words
-  const std::uint32_t size = words->GetSize();
+  words.Decode();  // a stream that does not inflate is left empty: no words
+  const std::uint32_t size = words.GetSize();
   unsigned char* nodes = nullptr;
-  if (size > 0 && words->GetData() != nullptr) {
-    nodes = static_cast<unsigned char*>(std::malloc(size));
-    if (nodes == nullptr) throw std::bad_alloc();
-    zpal_MoveMemory(nodes, words->GetData(), size);
-    for (std::uint32_t i = 0; i < size; ++i) nodes[i] ^= kWordsScrambleKey;
+  if (size > 0 && words.GetData() != nullptr) {
+    if (shared) {
+      nodes = static_cast<unsigned char*>(std::malloc(size));
+      if (nodes == nullptr) throw std::bad_alloc();
+      zpal_MoveMemory(nodes, words.GetData(), size);
+    } else {
+      nodes = words.TakeData();  // malloc'd, exactly `size` bytes
+    }
+    Descramble(nodes, size);
   }
   dawg->InstallNodes(nodes, nodes != nullptr ? size : 0);
   return dawg;
@@ -57,13 +81,17 @@ bool ReadContainer(unsigned char* file, std::size_t size, BuiltDictionaries& bui
   PdfDDictionary* resources = catalog != nullptr ? AsDictionary(Resolve(catalog->Get("ZerinDocuments"))) : nullptr;
   PdfDDictionary* table = resources != nullptr ? AsDictionary(Resolve(resources->Get("OCR"))) : nullptr;
   if (table == nullptr) return false;
+  std::map<const PdfDStream*, int> uses;
+  for (const auto& entry : table->Entries()) {
+    if (PdfDStream* words = WordsOf(entry.second)) ++uses[words];
+  }
   for (const auto& [key, value] : table->Entries()) {
-    std::unique_ptr<Dawg> dawg = ReadLanguage(value);
-    if (!dawg) {
+    PdfDStream* words = WordsOf(value);
+    if (words == nullptr) {
       built.clear();
       return false;
     }
-    built[key.substr(0, key.find('\0'))] = std::move(dawg);
+    built[key.substr(0, key.find('\0'))] = ReadLanguage(*words, uses[words] > 1);
   }
   document.Close();
   return true;
@@ -86,6 +114,15 @@ DictionaryRegistry::~DictionaryRegistry() { DeleteAll(); }
 void DictionaryRegistry::DeleteAll() {
   for (auto& entry : dictionaries_) delete entry.second;
   dictionaries_.clear();
+  IndexCodes();
+}
+
+void DictionaryRegistry::IndexCodes() {
+  byLetters_.fill(nullptr);
+  for (const auto& [code, dawg] : dictionaries_) {
+    const int slot = LetterSlot(code);
+    if (slot >= 0) byLetters_[static_cast<std::size_t>(slot)] = dawg;
+  }
 }
 
 void DictionaryRegistry::LoadDictionaries() {
@@ -110,10 +147,13 @@ void DictionaryRegistry::LoadDictionaries() {
 
   DeleteAll();
   for (auto& entry : built) dictionaries_[entry.first] = entry.second.release();
+  IndexCodes();
   loaded_.store(true, std::memory_order_release);
 }
 
 Dawg* DictionaryRegistry::FindDictionary(const std::string& code) const {
+  const int slot = LetterSlot(code);
+  if (slot >= 0) return byLetters_[static_cast<std::size_t>(slot)];
   auto it = dictionaries_.find(code);
   return it == dictionaries_.end() ? nullptr : it->second;
 }
@@ -134,6 +174,7 @@ void DictionaryRegistry::InstallForTesting(const std::string& code, Dawg* dawg) 
   Dawg*& slot = dictionaries_[code];
   if (slot != dawg) delete slot;
   slot = dawg;
+  IndexCodes();
   loaded_.store(true, std::memory_order_release);
 }
 

@@ -14,6 +14,7 @@
 #ifndef ZERIN_DICTIONARY_DICTIONARYREGISTRY_H_
 #define ZERIN_DICTIONARY_DICTIONARYREGISTRY_H_
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -62,8 +63,18 @@ class DictionaryRegistry {
 
  private:
   void DeleteAll();
+  // Refills byLetters_ from the map; under lock_, whenever the map changes.
+  void IndexCodes();
+  // Slot of a code of two small ASCII letters in byLetters_, or -1.
+  static int LetterSlot(const std::string& code) {
+    if (code.size() != 2 || code[0] < 'a' || code[0] > 'z' || code[1] < 'a' || code[1] > 'z') return -1;
+    return (code[0] - 'a') * 26 + (code[1] - 'a');
+  }
 
   std::map<std::string, Dawg*> dictionaries_;
+  // The map's entries for two-letter lower-case codes (every built-in code),
+  // found without comparing strings.
+  std::array<Dawg*, 26 * 26> byLetters_{};
   std::mutex lock_;
   std::atomic<bool> loaded_{false};
   std::atomic<std::uint64_t> containerReads_{0};

@@ -84,11 +84,33 @@ Trie::~Trie() {
 
 std::uint32_t Trie::FindNode(const char16_t* word) const {
   if (buffer_ == nullptr || used_ == 0 || word[0] == 0) return kNoNode;
+  if (indexable_ && !indexed_) BuildChainIndex();
   std::uint32_t offset = 0;
+  // The current chain's table, if it has one (bits 0: scan it).
+  std::uint32_t first = rootTable_.first;
+  std::uint32_t bits = indexed_ ? rootTable_.bits : 0;
   for (std::size_t i = 0;; ++i) {
+    const char16_t unit = word[i];
+    if (bits != 0) {
+      // Every table has a free entry, so the probe ends.
+      const std::uint32_t mask = (std::uint32_t{1} << bits) - 1;
+      std::uint32_t slot = unit & mask;
+      const ChainEntry* entry = &entries_[first + slot];
+      while (entry->ch != unit || entry->offset == kNoNode) {
+        if (entry->offset == kNoNode) return kNoNode;
+        slot = (slot + 1) & mask;
+        entry = &entries_[first + slot];
+      }
+      if (word[i + 1] == 0) return entry->offset;
+      if (entry->child == 0) return kNoNode;
+      offset = entry->child;
+      first = entry->childFirst;
+      bits = entry->childBits;
+      continue;
+    }
     // An acyclic chain has at most used_ nodes, so more moves mean a cycle.
     std::uint32_t moves = 0;
-    while (NodeAt(offset).ch != word[i]) {
+    while (NodeAt(offset).ch != unit) {
       const std::uint32_t next = NodeAt(offset).next;
       if (next == 0 || !IsNodeOffset(next) || ++moves >= used_) return kNoNode;
       offset = next;
@@ -100,6 +122,87 @@ std::uint32_t Trie::FindNode(const char16_t* word) const {
   }
 }
 
+void Trie::BuildChainIndex() const {
+  indexed_ = true;
+  rootTable_ = ChainTable{0, 0};
+  entries_.clear();
+  // Damaged data may make chains long, cyclic or overlapping; the walks below
+  // are capped in total, and what is not indexed is scanned as before.
+  std::uint64_t steps = 4 * std::uint64_t{used_} + 1024;
+  std::vector<std::uint32_t> chain;
+  // The nodes of the chain from `head` as the scan meets them; false when it
+  // is too short to index, cyclic, or the step cap is reached.
+  auto collect = [&](std::uint32_t head) {
+    chain.clear();
+    for (std::uint32_t offset = head;;) {
+      if (steps == 0) return false;
+      --steps;
+      chain.push_back(offset);
+      const std::uint32_t next = NodeAt(offset).next;
+      if (next == 0 || !IsNodeOffset(next)) break;
+      if (chain.size() >= used_) return false;  // a cycle: left to the scan
+      offset = next;
+    }
+    return chain.size() >= kMinIndexedChain;
+  };
+  // Per node, the table of the chain it heads once looked at (bits kUnseen:
+  // not yet).
+  constexpr std::uint8_t kUnseen = 0xFF;
+  std::vector<ChainTable> tableOfHead(used_, ChainTable{0, kUnseen});
+  std::vector<ChainTable> pending;  // tables whose entries' child tables are still to be set
+  auto addTable = [&](std::uint32_t head) -> ChainTable {
+    if (tableOfHead[head / kNodeSize].bits != kUnseen) return tableOfHead[head / kNodeSize];
+    ChainTable table{0, 0};
+    if (collect(head)) {
+      const std::uint32_t size = std::bit_ceil(static_cast<std::uint32_t>(2 * chain.size()));
+      const std::uint32_t mask = size - 1;
+      table = ChainTable{static_cast<std::uint32_t>(entries_.size()), static_cast<std::uint8_t>(std::countr_zero(size))};
+      entries_.resize(entries_.size() + size, ChainEntry{kNoNode, 0, 0, 0, 0});
+      for (const std::uint32_t offset : chain) {
+        const TrieNode& node = NodeAt(offset);
+        std::uint32_t slot = node.ch & mask;
+        ChainEntry* entry = &entries_[table.first + slot];
+        while (entry->offset != kNoNode && entry->ch != node.ch) {
+          slot = (slot + 1) & mask;
+          entry = &entries_[table.first + slot];
+        }
+        // The scan stops at the first node with the unit; later ones are never reached.
+        if (entry->offset != kNoNode) continue;
+        const std::uint32_t child = node.child != 0 && IsNodeOffset(node.child) ? node.child : 0;
+        *entry = ChainEntry{offset, child, 0, node.ch, 0};
+      }
+      pending.push_back(table);
+    }
+    tableOfHead[head / kNodeSize] = table;
+    return table;
+  };
+  rootTable_ = addTable(0);
+  while (!pending.empty() && steps > 0) {
+    const ChainTable table = pending.back();
+    pending.pop_back();
+    for (std::uint32_t slot = 0; slot < (std::uint32_t{1} << table.bits); ++slot) {
+      // Indexing may grow entries_, so the entry is found again afterwards.
+      const std::uint32_t child = entries_[table.first + slot].child;
+      if (entries_[table.first + slot].offset == kNoNode || child == 0) continue;
+      const ChainTable childTable = addTable(child);
+      entries_[table.first + slot].childFirst = childTable.first;
+      entries_[table.first + slot].childBits = childTable.bits;
+    }
+  }
+}
+
+void Trie::DropChainIndex() {
+  indexed_ = false;
+  rootTable_ = ChainTable{0, 0};
+  entries_ = {};
+}
+
+void Trie::DisableChainIndexForTesting() {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  indexable_ = false;
+  DropChainIndex();
+}
+
 float Trie::WeightOf(const char16_t* word) const {
   const std::uint32_t offset = FindNode(word);
   return offset == kNoNode ? 0.0f : NodeAt(offset).weight;
@@ -108,8 +211,9 @@ float Trie::WeightOf(const char16_t* word) const {
 float Trie::Lookup(std::u16string_view word, bool exactOnly) const {
   std::lock_guard<std::recursive_mutex> guard(lock_);
   const std::size_t n = std::min(word.size(), kMaxLookupUnits);
-  char16_t form[kMaxLookupUnits + 1] = {};
+  char16_t form[kMaxLookupUnits + 1];
   for (std::size_t i = 0; i < n; ++i) form[i] = NormaliseQuote(word[i]);
+  form[n] = 0;
 
   float result = 0.0f;
   if (buffer_ != nullptr) {
@@ -174,6 +278,11 @@ std::uint32_t Trie::NewNode(char16_t ch) {
 }
 
 void Trie::Insert(const std::u16string& word, float weight) {
+  // New nodes may lengthen any chain: installed nodes are scanned from now on.
+  if (indexable_) {
+    indexable_ = false;
+    DropChainIndex();
+  }
   // Iterative, so that a very long word cannot exhaust the stack. Room for one
   // new node per unit has been reserved, so node references stay valid.
   const std::size_t length = word.size();
@@ -235,6 +344,8 @@ void Trie::InstallNodes(unsigned char* buffer, std::uint32_t size) {
   buffer_ = buffer;
   size_ = buffer == nullptr ? 0 : size;
   capacity_ = used_ = size_ / kNodeSize;
+  DropChainIndex();
+  indexable_ = buffer_ != nullptr && used_ > 0;
 }
 
 std::vector<unsigned char> Trie::ExportNodes() const {

@@ -11,6 +11,13 @@
 // number of threads. The lock is recursive because a lookup may ask the
 // (possibly derived) object's Lookup again for a dotted abbreviation.
 //
+// Installed nodes get a chain index on their first lookup: the sibling chains
+// of at least kMinIndexedChain nodes that a walk reaches from the root through
+// such chains are entered in small hash tables, so a walk finds a unit in such
+// a chain with one or two probes instead of a scan node by node. The index gives exactly the node the scan would stop at (the
+// first node of the chain with that unit) and is dropped for good as soon as
+// a word is inserted into the installed nodes, which may lengthen a chain.
+//
 // Installed data is not trusted: a link past the last node, a link that is not
 // a multiple of 16, or a sibling chain longer than the node count (a cycle) is
 // treated as a missing node, and data shorter than one node holds no node.
@@ -61,6 +68,9 @@ class Trie {
   std::uint32_t UsedNodes() const;
   std::uint32_t Capacity() const;
 
+  // Walks without the chain index from now on (the tests compare both walks).
+  void DisableChainIndexForTesting();
+
  protected:
   static constexpr std::uint32_t kNoNode = 0xFFFFFFFFu;
 
@@ -79,11 +89,41 @@ class Trie {
   std::uint32_t NewNode(char16_t ch);
   void Insert(const std::u16string& word, float weight);
 
+  // Chains shorter than this are scanned; a scan of a few adjacent nodes is
+  // as fast as a probe.
+  static constexpr std::uint32_t kMinIndexedChain = 6;
+  // One entry of a chain's hash table: the first node of the chain with unit
+  // `ch`, its child link (0 when it has none or it leads off the nodes) and
+  // where the table of that child's chain lies (childBits 0: it has none), so
+  // that a walk through indexed chains touches no node but the last. `offset`
+  // kNoNode marks a free entry.
+  struct ChainEntry {
+    std::uint32_t offset;
+    std::uint32_t child;
+    std::uint32_t childFirst;  // first entry of the child's table
+    char16_t ch;
+    std::uint8_t childBits;  // the child's table has 1 << childBits entries
+  };
+  // A chain's table: its entries [first, first + 2^bits), indexed by the
+  // low bits of the unit (then the following entries, wrapping).
+  struct ChainTable {
+    std::uint32_t first;
+    std::uint8_t bits;
+  };
+  // Builds the chain index of the installed nodes. Lock held by the caller.
+  void BuildChainIndex() const;
+  void DropChainIndex();
+
   unsigned char* buffer_ = nullptr;  // owned
   std::uint32_t size_ = 0;           // bytes
   std::uint32_t capacity_ = 0;       // nodes
   std::uint32_t used_ = 0;           // nodes
   mutable std::recursive_mutex lock_;
+  // Chain index (see the top of this file), built lazily under the lock.
+  bool indexable_ = false;  // installed nodes, nothing inserted since
+  mutable bool indexed_ = false;
+  mutable ChainTable rootTable_{0, 0};  // bits 0: the root chain has none
+  mutable std::vector<ChainEntry> entries_;
 };
 
 }  // namespace zerin

@@ -98,12 +98,17 @@ TEST(PdfDStreamTest, CompressedStreamWithPngUpPredictor) {
 
 TEST(PdfDStreamTest, DecodedSizeIsBounded) {
   const Bytes zeros(kPdfDMaxDecodedStreamSize + 1, 0);
+  // Cut off after a sync flush (inflated step by step) and complete (decoded
+  // in one call, the buffer growing far beyond its first guess).
+  for (bool finish : {false, true}) {
+    const Bytes data = test::Deflate(zeros, finish, 1);
+    Bytes out;
+    EXPECT_FALSE(PdfDInflate(data.data(), data.size(), kPdfDMaxDecodedStreamSize, out)) << finish;
+    EXPECT_TRUE(out.empty());
+    EXPECT_TRUE(PdfDInflate(data.data(), data.size(), kPdfDMaxDecodedStreamSize + 1, out)) << finish;
+    EXPECT_EQ(out, zeros) << finish;
+  }
   const Bytes bomb = test::Deflate(zeros, false, 1);
-  Bytes out;
-  EXPECT_FALSE(PdfDInflate(bomb.data(), bomb.size(), kPdfDMaxDecodedStreamSize, out));
-  EXPECT_TRUE(out.empty());
-  EXPECT_TRUE(PdfDInflate(bomb.data(), bomb.size(), kPdfDMaxDecodedStreamSize + 1, out));
-  EXPECT_EQ(out.size(), zeros.size());
 
   PdfDDocument doc;
   PdfDStream* stream = MakeStream(doc, "/Filter/FlateDecode", bomb);

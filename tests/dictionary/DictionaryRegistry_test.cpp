@@ -192,6 +192,26 @@ TEST_F(DictionaryRegistryTest, ShortOrUndecodableWordsGiveADictionaryWithoutWord
   }
 }
 
+// Entries that share one Words stream each get the words (a stream used once
+// hands its decoded buffer to its dictionary; a shared one must not).
+TEST_F(DictionaryRegistryTest, EntriesSharingAWordsStreamAllGetItsWords) {
+  const std::string words = PlainStream(Scrambled(NodesOf({{u"example", 1.0f}})));
+  const std::string other = PlainStream(Scrambled(NodesOf({{u"hello", 1.0f}})));
+  Registry().SetContainerForTesting(PlainContainer({
+      "<</Type/Catalog/ZerinDocuments<</OCR<</aa 2\t0\tR/bb<</Words 3\t0\tR>>/cc 2\t0\tR/dd<</Words 4\t0\tR>>>>>>>>",
+      "<</Words 3\t0\tR>>",
+      words,
+      other,
+  }));
+  for (const char* code : {"aa", "bb", "cc"}) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(detector.IsWord(u"example", code), ResultYes);
+    EXPECT_EQ(detector.IsWord(u"hello", code), ResultNo);
+  }
+  EXPECT_EQ(detector.IsWord(u"hello", "dd"), ResultYes);
+  EXPECT_EQ(detector.IsWord(u"example", "dd"), ResultNo);
+}
+
 TEST_F(DictionaryRegistryTest, TheBuiltInContainerHoldsFortyOneLanguages) {
   if (EmbeddedContainer().empty()) GTEST_SKIP() << "no dictionary container built in yet";
   EXPECT_EQ(detector.IsWord(u"Il", "en"), ResultYes);

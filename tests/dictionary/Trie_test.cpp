@@ -313,5 +313,74 @@ TEST(TrieTest, AgreesWithAMapOfTheSameWords) {
   }
 }
 
+// The chain index of installed nodes must give the answers of the plain scan:
+// on tries written by AddWord (long chains of distinct units) and on random
+// node arrays (shared nodes, repeated units in a chain, cycles, links off the
+// nodes), before and after words are added to and removed from them.
+TEST(TrieTest, ChainIndexAnswersLikeTheScan) {
+  std::mt19937 random(7031);
+  auto below = [&random](std::uint32_t n) { return static_cast<std::uint32_t>(random() % n); };
+  const std::u16string alphabet = u"abcdefghijklmnopqrsABCDEF'-\u00E9\u00DF\u4E2D";
+  auto randomWord = [&](std::uint32_t maxLength) {
+    std::u16string word(1 + below(maxLength), u'a');
+    for (char16_t& u : word) u = alphabet[below(static_cast<std::uint32_t>(alphabet.size()))];
+    return word;
+  };
+  auto expectSameAnswers = [&](Trie& indexed, Trie& scanned, const char* stage) {
+    SCOPED_TRACE(stage);
+    for (int i = 0; i < 400; ++i) {
+      std::u16string query = randomWord(7);
+      if (i % 5 == 0) query = u"a.b.";  // the abbreviation step walks again
+      for (const bool exactOnly : {true, false}) {
+        ASSERT_EQ(indexed.Lookup(query, exactOnly), scanned.Lookup(query, exactOnly)) << Printable(query);
+      }
+    }
+  };
+  for (int round = 0; round < 30; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<unsigned char> bytes;
+    if (round % 2 == 0) {
+      Trie source;
+      for (int i = 0; i < 300; ++i) source.AddWord(randomWord(6), static_cast<float>(1 + below(3)));
+      bytes = source.ExportNodes();
+    } else {
+      // Random nodes: sibling links mostly a few nodes ahead, so that chains
+      // are long and repeat units, some anywhere (cycles), some off the nodes
+      // or unaligned; child links anywhere.
+      const std::uint32_t count = 20 + below(200);
+      std::vector<TrieNode> nodes(count);
+      auto offLink = [&] { return below(count * 16 + 64); };
+      for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint32_t r = below(20);
+        const std::uint32_t ahead = i + 1 + below(3);
+        const std::uint32_t next = r < 3 || ahead >= count ? 0
+                                   : r == 3             ? 16 * (1 + below(count - 1))
+                                   : r == 4             ? offLink()
+                                                        : 16 * ahead;
+        const std::uint32_t c = below(20);
+        const std::uint32_t child = c < 2 ? 0 : c == 2 ? offLink() : 16 * (1 + below(count - 1));
+        nodes[i] = TrieNode{next, child, below(3) == 0 ? 0.0f : static_cast<float>(1 + below(4)), alphabet[below(8)], 0};
+      }
+      bytes = Nodes(nodes);
+    }
+    Trie indexed, scanned;
+    indexed.InstallNodes(HeapCopy(bytes), static_cast<std::uint32_t>(bytes.size()));
+    scanned.InstallNodes(HeapCopy(bytes), static_cast<std::uint32_t>(bytes.size()));
+    scanned.DisableChainIndexForTesting();
+    expectSameAnswers(indexed, scanned, "installed");
+    for (int i = 0; i < 20; ++i) {
+      const std::u16string word = randomWord(5);
+      ASSERT_EQ(indexed.RemoveWord(word), scanned.RemoveWord(word)) << Printable(word);
+    }
+    expectSameAnswers(indexed, scanned, "after removals");
+    for (int i = 0; i < 20; ++i) {
+      const std::u16string word = randomWord(6);
+      indexed.AddWord(word, 5.0f);
+      scanned.AddWord(word, 5.0f);
+    }
+    expectSameAnswers(indexed, scanned, "after additions");
+  }
+}
+
 }  // namespace
 }  // namespace zerin

@@ -94,7 +94,8 @@ void AppendStream(std::vector<std::uint8_t>& out, std::size_t number, const std:
 
 }  // namespace
 
-std::vector<std::uint8_t> WriteContainer(const std::vector<ContainerStream>& streams) {
+std::vector<std::uint8_t> WriteContainer(const std::vector<ContainerStream>& streams,
+                                         const std::vector<std::vector<std::uint8_t>>& compressed) {
   std::set<std::string> seen;
   for (const ContainerStream& s : streams) {
     if (s.code.empty()) throw std::invalid_argument("empty language code");
@@ -135,7 +136,7 @@ std::vector<std::uint8_t> WriteContainer(const std::vector<ContainerStream>& str
   offsets[2] = out.size();
   AppendObject(out, 2, "<</Type/Catalog/Pages " + Ref(1) + "/ZerinDocuments " + Ref(5) + ">>");
   for (std::size_t i = 0; i < n; ++i) {
-    const std::vector<std::uint8_t> data = Compress(streams[i].bytes);
+    const std::vector<std::uint8_t> data = i < compressed.size() ? compressed[i] : Compress(streams[i].bytes);
     offsets[firstWords + i] = out.size();
     AppendStream(out, firstWords + i, "<</Filter/FlateDecode/Length " + Plus(data.size()) + ">>", data);
   }
@@ -196,5 +197,7 @@ bool SaveContainer(const std::string& path, const std::vector<std::uint8_t>& byt
   }
   return true;
 }
+
+std::vector<std::uint8_t> WriteContainer(const std::vector<ContainerStream>& streams) { return WriteContainer(streams, {}); }
 
 }  // namespace zerin

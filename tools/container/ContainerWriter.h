@@ -49,6 +49,11 @@ struct ContainerStream {
 // std::length_error when the file would exceed what the cross-reference
 // stream's 3-byte offsets can address (16 MiB).
 std::vector<std::uint8_t> WriteContainer(const std::vector<ContainerStream>& streams);
+// The same, with the zlib data of the first compressed.size() Words streams
+// given by the caller (compressed from their bytes with another encoder; any
+// zlib data the reader inflates); the rest are compressed here.
+std::vector<std::uint8_t> WriteContainer(const std::vector<ContainerStream>& streams,
+                                         const std::vector<std::vector<std::uint8_t>>& compressed);
 
 // Writes `bytes` to `path` through a temporary file in the same folder that
 // is renamed into place, so no half-written file is ever left at `path`.

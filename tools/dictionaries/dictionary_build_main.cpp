@@ -13,7 +13,8 @@
 // written, the container is read back with the library's reader and every
 // word of every list must be found there with its weight. --stats writes one
 // tab-separated line per code: code, words, nodes, node bytes, compressed
-// bytes, words in the list. Output files are written to a temporary name and renamed.
+// bytes, words in the list. Each Words stream is compressed with the Zopfli
+// encoder (StrongDeflate.h). Output files are written to a temporary name and renamed.
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -24,6 +25,7 @@
 
 #include "ContainerDictionaries.h"
 #include "ContainerWriter.h"
+#include "StrongDeflate.h"
 #include "WordGraph.h"
 #include "WordList.h"
 #include "dictionary/NodeLayout.h"
@@ -38,6 +40,8 @@ struct Built {
   std::size_t listed = 0;  // words in the list before the budget
   std::vector<WeightedWord> words;
   std::vector<zerin::TrieNode> nodes;
+  std::vector<std::uint8_t> stored;      // scrambled node array
+  std::vector<std::uint8_t> compressed;  // its zlib data
   std::string error;
 };
 
@@ -154,6 +158,8 @@ int main(int argc, char** argv) {
         b.listed = b.words.size();
         try {
           b.nodes = zerin::dictbuild::BuildWithinBudget(b.words, b.budget);
+          b.stored = zerin::dictbuild::SerializeNodes(b.nodes, zerin::kWordsScrambleKey);
+          b.compressed = zerin::dictbuild::StrongDeflate(b.stored);
         } catch (const std::exception& e) {
           b.error = path + ": " + e.what();
         }
@@ -171,12 +177,14 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "all: %zu nodes, %zu bytes\n", totalNodes, totalNodes * sizeof(zerin::TrieNode));
 
   std::vector<zerin::ContainerStream> streams;
+  std::vector<std::vector<std::uint8_t>> compressed;
   for (const Built& b : built) {
-    streams.push_back({b.code, zerin::dictbuild::SerializeNodes(b.nodes, zerin::kWordsScrambleKey)});
+    streams.push_back({b.code, b.stored});
+    compressed.push_back(b.compressed);
   }
   std::vector<std::uint8_t> file;
   try {
-    file = zerin::WriteContainer(streams);
+    file = zerin::WriteContainer(streams, compressed);
   } catch (const std::exception& e) {
     return Fail(std::string("cannot write the container: ") + e.what());
   }

@@ -103,8 +103,11 @@ TEXT_SOURCES_EXTRA = {
 
 # Languages without a spelling dictionary: a corpus word is trusted when its
 # attested count (raw counts of the non-text sources plus the training lines of
-# the text) reaches this value.
-CORPUS_MIN = {"mi": 2, "xh": 2, "zu": 2, "mt": 2, "mk": 3, "fi": 3, "ms": 3}
+# the text) reaches this value. For xh and zu it is 1: their corpora are small
+# for languages whose words carry long chains of affixes, so most forms occur
+# once, and a form seen once outside the held-out lines is more often a word
+# than noise.
+CORPUS_MIN = {"mi": 2, "xh": 1, "zu": 1, "mt": 2, "mk": 3, "fi": 3, "ms": 3}
 CORPUS_MIN_DEFAULT = 3
 # Languages with a spelling dictionary: corpus words the checker rejects are
 # still taken when their frequency in the merged list reaches this many per

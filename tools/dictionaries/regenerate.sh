@@ -12,7 +12,9 @@
 # and spelling-checker answers are cached in $ZL_DICTIONARY_CACHE (default
 # build-dictionaries/cache); the build folder is $ZL_DICTIONARY_BUILD
 # (default build-dictionaries); $ZL_DICTIONARY_JOBS languages are prepared at
-# once (default 8; each worker needs up to 2 GB).
+# once (default 8; each worker needs up to 2 GB) and the tools are compiled
+# with $ZL_DICTIONARY_BUILD_JOBS parallel jobs (default 6). The container
+# builder needs libzopfli-dev (scripts/install-deps.sh installs it).
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -37,7 +39,7 @@ mkdir -p "$build" "$cache" "$lists"
 
 if ! { cmake -S "$repo" -B "$build/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
          -DZL_BUILD_TESTS=OFF -DZL_BUILD_BENCH=OFF -DZL_BUILD_CLI=OFF &&
-       cmake --build "$build/cmake" -j8 --target zl-dictionary-build zl-dictionary-coverage; } \
+       cmake --build "$build/cmake" -j"${ZL_DICTIONARY_BUILD_JOBS:-6}" --target zl-dictionary-build zl-dictionary-coverage; } \
      > "$build/tools-build.log" 2>&1; then
   tail -20 "$build/tools-build.log" >&2
   echo "regenerate.sh: building the tools failed (log: $build/tools-build.log)" >&2

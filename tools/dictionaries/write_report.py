@@ -163,7 +163,11 @@ def main():
              "Finnish model (tesseract-ocr-fin, read with `combine_tessdata` and "
              "`dawg2wordlist`; entries in capitals are taken in lower case), both "
              "after the corpus words. Lower case unless the corpus writes the word "
-             "capitalised in more than nine tenths of its occurrences.")
+             "capitalised in more than nine tenths of its occurrences. The threshold "
+             "is 1 for xh and zu: their corpora are small for languages whose words "
+             "carry long chains of affixes, so most forms are attested once, and a "
+             "form seen once outside the held-out lines is more often a word than "
+             "noise.")
     L.append(f"- Foreign noise: a word whose relative frequency in another "
              f"language's list is more than {prep.FOREIGN_RATIO:g} times its own, "
              f"unless it is frequent here (at least {prep.FOREIGN_MAX_REL * 1e6:g} "
@@ -195,8 +199,12 @@ def main():
              "(`tools/dictionaries/WordGraph.h`): sibling chains in code-unit order, "
              "nodes with equal unit, weight, child and next merged, node 0 the head "
              "of the root chain. Every byte is exclusive-or'ed with the key 0x5A and "
-             "the arrays are written, in the order below, by the container writer "
-             "(Flate, fixed zlib level). The builder reads the container back with "
+             "the arrays are written, in the order below, by the container writer, "
+             "each compressed with the Zopfli encoder (`tools/dictionaries/StrongDeflate.h`, "
+             "Debian's libzopfli; its default 15 iterations, deterministic), about 7% "
+             "smaller than zlib's level 9, into complete zlib streams (final block "
+             "and checksum), which the library decodes in one call each. The builder "
+             "reads the container back with "
              "the library's reader and checks every word and weight before it "
              "writes the file.")
     L.append("")
