@@ -14,9 +14,10 @@
 // Installed nodes get a chain index on their first lookup: the sibling chains
 // of at least kMinIndexedChain nodes that a walk reaches from the root through
 // such chains are entered in small hash tables, so a walk finds a unit in such
-// a chain with one or two probes instead of a scan node by node. The index gives exactly the node the scan would stop at (the
-// first node of the chain with that unit) and is dropped for good as soon as
-// a word is inserted into the installed nodes, which may lengthen a chain.
+// a chain with one or two probes instead of a scan node by node. The index
+// gives exactly the node the scan would stop at (the first node of the chain
+// with that unit) and is dropped for good as soon as a word is inserted into
+// the installed nodes, which may lengthen a chain.
 //
 // Installed data is not trusted: a link past the last node, a link that is not
 // a multiple of 16, or a sibling chain longer than the node count (a cycle) is
