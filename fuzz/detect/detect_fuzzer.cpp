@@ -22,7 +22,12 @@
 
 #include "ZerinLanguage.h"
 
+#include "../FuzzInput.h"
+
 namespace {
+
+using zerin::fuzz::FuzzInput;
+using zerin::fuzz::Require;
 
 // The detection codes, a few dictionary-only and malformed ones after them.
 const char* const kCodes[] = {"ar", "az", "bg", "bs", "ca", "cs", "da", "de", "el", "en", "es", "et", "eu", "fi",
@@ -30,32 +35,6 @@ const char* const kCodes[] = {"ar", "az", "bg", "bs", "ca", "cs", "da", "de", "e
                               "mt", "nl", "no", "pl", "pt", "ro", "ru", "sk", "sl", "sq", "sr", "st", "sv", "tr",
                               "uk", "vi", "xh", "zh", "zt", "zu", "mk", "EN", "",   "e",  "enx"};
 constexpr std::size_t kDetectionCodes = 48;
-
-class Input {
- public:
-  Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  bool Empty() const { return pos_ >= size_; }
-  std::uint8_t Byte() { return Empty() ? 0 : data_[pos_++]; }
-  char16_t Unit() {
-    const std::uint8_t low = Byte();
-    return static_cast<char16_t>(low | (Byte() << 8));
-  }
-  std::u16string Units(std::size_t n) {
-    std::u16string out;
-    while (n-- > 0 && !Empty()) out.push_back(Unit());
-    return out;
-  }
-  std::u16string Rest() { return Units(size_); }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t pos_ = 0;
-};
-
-void Require(bool condition) {
-  if (!condition) std::abort();
-}
 
 bool IsDetectionCode(const std::string& code) {
   for (std::size_t i = 0; i < kDetectionCodes; ++i) {
@@ -79,7 +58,7 @@ void CheckOne(tZerinLanguageResult result, const std::string& code, const std::m
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Input in(data, size);
+  FuzzInput in(data, size);
   const std::uint8_t flags = in.Byte();
   const std::uint8_t counts = in.Byte();
   const bool scanWholeText = (flags & 1) != 0;
@@ -103,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       candidates.push_back(code);
     }
   }
-  const std::u16string text = in.Rest();
+  const std::u16string text = in.RestUnits();
 
   LanguageDetector own;
   LanguageDetector& detector = (flags & 2) != 0 ? *GetExportedZerinLanguageDetector() : own;

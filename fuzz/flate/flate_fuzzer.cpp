@@ -34,32 +34,12 @@
 #include "container/PdfDPredictor.h"
 #include "container/PdfDStream.h"
 
+#include "../FuzzInput.h"
+
 namespace {
 
-void Require(bool condition) {
-  if (!condition) std::abort();
-}
-
-class Input {
- public:
-  Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  std::uint8_t Byte() { return pos_ < size_ ? data_[pos_++] : 0; }
-  std::int32_t Int32() {
-    std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= std::uint32_t{Byte()} << (8 * i);
-    return static_cast<std::int32_t>(v);
-  }
-  std::vector<std::uint8_t> Rest() {
-    std::vector<std::uint8_t> out(data_ + (pos_ < size_ ? pos_ : size_), data_ + size_);
-    pos_ = size_;
-    return out;
-  }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t pos_ = 0;
-};
+using zerin::fuzz::FuzzInput;
+using zerin::fuzz::Require;
 
 std::vector<std::uint8_t> Compress(const std::vector<std::uint8_t>& payload) {
   uLongf size = compressBound(static_cast<uLong>(payload.size()));
@@ -98,7 +78,7 @@ std::vector<std::uint8_t> DecodeAsStream(const std::vector<std::uint8_t>& data, 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Input in(data, size);
+  FuzzInput in(data, size);
   const std::uint8_t flags = in.Byte();
   zerin::PdfDPredictorParams params;
   std::size_t cut = 0;
@@ -116,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const std::int32_t kPredictors[] = {1, 2, 10, 11, 12, 13, 14, 15, 0, -1, 9, 16, 255};
   const unsigned choice = flags & 0x0F;
   params.predictor = choice < sizeof(kPredictors) / sizeof(kPredictors[0]) ? kPredictors[choice] : 2147483647;
-  const std::vector<std::uint8_t> payload = in.Rest();
+  const std::string rest = in.RestBytes();
+  const std::vector<std::uint8_t> payload(rest.begin(), rest.end());
 
   std::vector<std::uint8_t> compressed = (flags & 0x10) != 0 ? payload : Compress(payload);
   const bool isCut = (flags & 0x40) != 0 && cut > 0;

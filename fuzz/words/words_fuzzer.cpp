@@ -34,7 +34,12 @@
 #include "models/Languages.h"
 #include "platform/Pal.h"
 
+#include "../FuzzInput.h"
+
 namespace {
+
+using zerin::fuzz::FuzzInput;
+using zerin::fuzz::Require;
 
 // The dictionary codes, then codes without a dictionary.
 const char* const kCodes[] = {"en", "ca", "mi", "xh", "af", "cy", "mk", "bg", "uk", "da",  "de", "es",
@@ -44,30 +49,6 @@ const char* const kCodes[] = {"en", "ca", "mi", "xh", "af", "cy", "mk", "bg", "u
 constexpr std::size_t kCodeCount = sizeof(kCodes) / sizeof(kCodes[0]);
 constexpr std::size_t kLastingUnitBudget = std::size_t{1} << 20;
 std::size_t gLastingUnits = 0;
-
-void Require(bool condition) {
-  if (!condition) std::abort();
-}
-
-class Input {
- public:
-  Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  bool Empty() const { return pos_ >= size_; }
-  std::uint8_t Byte() { return Empty() ? 0 : data_[pos_++]; }
-  std::u16string Units(std::size_t n) {
-    std::u16string out;
-    while (n-- > 0 && !Empty()) {
-      const std::uint8_t low = Byte();
-      out.push_back(static_cast<char16_t>(low | (Byte() << 8)));
-    }
-    return out;
-  }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t pos_ = 0;
-};
 
 bool IsLetter(char16_t u) { return zerin::pal::IsWAlpha(u) != 0 || u == 0x0237; }
 bool IsLower(char16_t u) { return IsLetter(u) && (zerin::pal::IsWLower(u) != 0 || u == 0x00DF); }
@@ -134,7 +115,7 @@ void EnsureDictionaries() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   EnsureDictionaries();
-  Input in(data, size);
+  FuzzInput in(data, size);
   LanguageDetector own;
   std::set<std::string> touched;
   while (!in.Empty()) {

@@ -37,33 +37,12 @@
 #include "container/PdfDItem.h"
 #include "container/PdfDStream.h"
 
+#include "../FuzzInput.h"
+
 namespace {
 
-void Require(bool condition) {
-  if (!condition) std::abort();
-}
-
-class Input {
- public:
-  Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  std::uint8_t Byte() { return pos_ < size_ ? data_[pos_++] : 0; }
-  std::size_t Word() {
-    const std::size_t low = Byte();
-    return low | (std::size_t{Byte()} << 8);
-  }
-  std::string Bytes(std::size_t n) {
-    const std::size_t take = n < size_ - pos_ ? n : size_ - pos_;
-    std::string out(reinterpret_cast<const char*>(data_ + pos_), take);
-    pos_ += take;
-    return out;
-  }
-  std::string Rest() { return Bytes(size_ - pos_); }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t pos_ = 0;
-};
+using zerin::fuzz::FuzzInput;
+using zerin::fuzz::Require;
 
 std::string Compress(const std::string& data) {
   uLongf size = compressBound(static_cast<uLong>(data.size()));
@@ -103,7 +82,7 @@ void Walk(zerin::PdfDItem* item, std::set<zerin::PdfDItem*>& seen) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Input in(data, size);
+  FuzzInput in(data, size);
   const std::size_t w[3] = {in.Byte() % 8u, in.Byte() % 8u, in.Byte() % 8u};
   const std::size_t xrefSize = in.Byte();
   const std::uint8_t flags = in.Byte();
@@ -119,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t bodyLength = in.Word();
   std::string entries = in.Bytes(xrefLength);
   const std::string body = in.Bytes(bodyLength);
-  std::string members = in.Rest();
+  std::string members = in.RestBytes();
 
   std::string file = "%PDF-1.5\n" + body;
   const bool compressMembers = (flags & 0x40) == 0;
