@@ -18,29 +18,14 @@
 
 #include "detect/Scorer.h"
 #include "detect/Tokenizer.h"
+#include "common/SplitMix64.h"
 #include "text/Utf8.h"
 #include "models/Languages.h"
 
 namespace zerin {
 namespace {
 
-// splitmix64: the same sequence on every platform, unlike the distributions of
-// <random>.
-class Random {
- public:
-  explicit Random(std::uint64_t seed) : state_(seed) {}
-  std::uint64_t Next() {
-    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  std::size_t Below(std::size_t n) { return static_cast<std::size_t>(Next() % n); }
-  bool OneIn(std::size_t n) { return Below(n) == 0; }
-
- private:
-  std::uint64_t state_;
-};
+using Random = SplitMix64;
 
 std::u16string FromUtf8(const std::string& s) {
   std::u16string out;

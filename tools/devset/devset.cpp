@@ -38,6 +38,7 @@
 
 #include "corpus/CjkSpacing.h"
 #include "corpus/HeldOut.h"
+#include "common/SplitMix64.h"
 #include "text/Utf8.h"
 #include "detect/Tokenizer.h"
 #include "models/NGramRecord.h"
@@ -73,24 +74,7 @@ const std::map<std::string, std::string> kUdhrFiles = {
     {"zh", "cmn_hans"}, {"zt", "cmn_hant"},  {"zu", "zul"},
 };
 
-// splitmix64: small, fast and fully specified, so every platform draws the
-// same sequence.
-class Random {
- public:
-  explicit Random(std::uint64_t seed) : state_(seed) {}
-  std::uint64_t Next() {
-    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  // Uniform in (0, 1).
-  double Unit() { return (static_cast<double>(Next() >> 11) + 0.5) / 9007199254740992.0; }
-  std::size_t Below(std::size_t n) { return static_cast<std::size_t>(Next() % n); }
-
- private:
-  std::uint64_t state_;
-};
+using Random = SplitMix64;
 
 Random RandomFor(const std::string& code, const std::string& purpose) {
   return Random(corpus::Fnv1a32(code + "/" + purpose) * 0x100000001B3ull);
