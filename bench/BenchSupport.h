@@ -29,6 +29,19 @@ inline std::u16string FromUtf8(const std::string& s) {
   return out;
 }
 
+// Texts (sentences, words) in both encodings: UTF-8 for the peers and the
+// byte counts, UTF-16 for the library.
+struct Texts {
+  std::vector<std::u16string> wide;
+  std::vector<std::string> utf8;
+  std::size_t utf8Bytes = 0;
+  void Add(const std::string& s) {
+    utf8.push_back(s);
+    wide.push_back(FromUtf8(s));
+    utf8Bytes += s.size();
+  }
+};
+
 // bench/data/sentences.tsv: "<code>\t<sentence>" lines, languages in table
 // order. Exits with a message naming the file when it cannot be read.
 inline const std::vector<Sentence>& Sentences() {

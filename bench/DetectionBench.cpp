@@ -18,17 +18,6 @@
 namespace zerin::bench {
 namespace {
 
-struct Texts {
-  std::vector<std::u16string> wide;
-  std::vector<std::string> utf8;
-  std::size_t utf8Bytes = 0;
-  void Add(const std::string& s) {
-    utf8.push_back(s);
-    wide.push_back(FromUtf8(s));
-    utf8Bytes += s.size();
-  }
-};
-
 // Every sentence, interleaved across languages so that no language runs in a
 // block (sentence k of each language, then sentence k+1, ...).
 const Texts& SentenceMix() {

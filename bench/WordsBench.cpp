@@ -23,10 +23,7 @@
 namespace zerin::bench {
 namespace {
 
-struct Words {
-  std::vector<std::string> utf8;
-  std::vector<std::u16string> wide;
-};
+using Words = Texts;
 
 const Words& KnownWords() {
   static const Words words = [] {
@@ -43,8 +40,7 @@ const Words& KnownWords() {
         }
         const bool clean = c == ' ' || c == ',' || c == '.' || c == ';' || c == ':';
         if (clean && token.size() >= 2 && seen.insert(token).second) {
-          w.utf8.push_back(token);
-          w.wide.push_back(FromUtf8(token));
+          w.Add(token);
         }
         token.clear();
         if (!clean) {  // skip the rest of a token with other characters
@@ -63,8 +59,7 @@ const Words& UnknownWords() {
     for (std::string s : KnownWords().utf8) {
       std::rotate(s.begin(), s.begin() + 1, s.end());
       s += "zq";
-      w.utf8.push_back(s);
-      w.wide.push_back(FromUtf8(s));
+      w.Add(s);
     }
     return w;
   }();
