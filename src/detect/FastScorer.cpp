@@ -114,7 +114,8 @@ ZL_ADD_TERMS_CLONES void AddTerms(const FoundNGram* found, std::size_t count, do
   double* const scratch = sums + 3 * columns;
   for (std::size_t first = 0; first < count; first += kChunk) {
     const std::size_t n = std::min(kChunk, count - first);
-    for (std::size_t i = 0; i < n; ++i) PrepareTerms(found[first + i], step, slotOf, columns, scratch + i * 3 * columns);
+    for (std::size_t i = 0; i < n; ++i)
+      PrepareTerms(found[first + i], step, slotOf, columns, scratch + i * 3 * columns);
     for (std::size_t bound = 0; bound < 3; ++bound) {
       double* const row = sums + bound * columns;
       const double* const terms = scratch + bound * columns;
@@ -189,34 +190,31 @@ void AddExactTermsPlain(const FoundNGram* found, std::size_t count, std::uint64_
 }
 
 #if defined(__x86_64__)
-// The same with AVX2: one sign-extending load and one add per holder.
+// The same with AVX2: one sign-extending load and one add per holder, and one
+// multiplication more for an n-gram repeated in its word.
+__attribute__((target("avx2"), always_inline)) inline __m256i WidenedCell(const NGramIndex::Cell& cell) {
+  return _mm256_cvtepi32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&cell)));
+}
+__attribute__((target("avx2"), always_inline)) inline void AddLanes(std::uint64_t* at, __m256i value) {
+  auto* const lanes = reinterpret_cast<__m256i*>(at);
+  _mm256_storeu_si256(lanes, _mm256_add_epi64(_mm256_loadu_si256(lanes), value));
+}
+
 __attribute__((target("avx2"))) void AddExactTermsAvx2(const FoundNGram* found, std::size_t count,
                                                        std::uint64_t* common, std::uint64_t* sums) {
-  // (No lambdas here: they would not take this function's target.)
-  auto* const shared = reinterpret_cast<__m256i*>(common);
   for (std::size_t i = 0; i < count; ++i) {
     const NGramIndex::Cell& entry = *found[i].entry;
     const double times = found[i].count;
     if (times == 1.0) {
-      const __m256i terms = _mm256_cvtepi32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&entry)));
-      _mm256_storeu_si256(shared, _mm256_add_epi64(_mm256_loadu_si256(shared), terms));
-      for (const NGramIndex::Cell& holder : NGramIndex::Holders(entry)) {
-        const __m256i own = _mm256_cvtepi32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&holder)));
-        auto* const at = reinterpret_cast<__m256i*>(sums + 4 * holder.value);
-        _mm256_storeu_si256(at, _mm256_add_epi64(_mm256_loadu_si256(at), own));
-      }
+      AddLanes(common, WidenedCell(entry));
+      for (const NGramIndex::Cell& holder : NGramIndex::Holders(entry))
+        AddLanes(sums + 4 * holder.value, WidenedCell(holder));
     } else if (times < 0x1p31) {
       // The 32-bit terms times the count, as signed 64-bit products.
       const __m256i factor = _mm256_set1_epi64x(static_cast<std::int64_t>(times));
-      const __m256i terms = _mm256_mul_epi32(
-          _mm256_cvtepi32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&entry))), factor);
-      _mm256_storeu_si256(shared, _mm256_add_epi64(_mm256_loadu_si256(shared), terms));
-      for (const NGramIndex::Cell& holder : NGramIndex::Holders(entry)) {
-        const __m256i own = _mm256_mul_epi32(
-            _mm256_cvtepi32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&holder))), factor);
-        auto* const at = reinterpret_cast<__m256i*>(sums + 4 * holder.value);
-        _mm256_storeu_si256(at, _mm256_add_epi64(_mm256_loadu_si256(at), own));
-      }
+      AddLanes(common, _mm256_mul_epi32(WidenedCell(entry), factor));
+      for (const NGramIndex::Cell& holder : NGramIndex::Holders(entry))
+        AddLanes(sums + 4 * holder.value, _mm256_mul_epi32(WidenedCell(holder), factor));
     } else {
       AddRepeatedTerms(entry, static_cast<std::uint64_t>(times), common, sums);
     }
@@ -324,8 +322,9 @@ tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const
 
   const ScriptsPresent scripts(text);
 
-  // Eligible languages get the slots 0..E-1 in registry order; every other
-  // language maps to the spare slot E, whose sums nobody reads.
+  // Eligible languages get the slots 0..E-1 in registry order; in the rows of
+  // doubles every other language maps to the spare slot E, whose sums nobody
+  // reads.
   languageOf_.clear();
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const std::u16string& code = entries[i]->code;
@@ -335,8 +334,6 @@ tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const
   }
   const std::size_t eligible = languageOf_.size();
   if (eligible == 0) return ResultUndetermined;
-  slotOf_.assign(entries.size(), static_cast<std::uint32_t>(eligible));
-  for (std::size_t s = 0; s < eligible; ++s) slotOf_[languageOf_[s]] = static_cast<std::uint32_t>(s);
 
   // The sums are kept exact for as long as they can be. Every term is a
   // whole number of the index's steps, so the bounds are sums of integers:
@@ -366,6 +363,8 @@ tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const
   double* mid = nullptr;
   double* high = nullptr;
   auto leaveExact = [&] {
+    slotOf_.assign(entries.size(), static_cast<std::uint32_t>(eligible));
+    for (std::size_t s = 0; s < eligible; ++s) slotOf_[languageOf_[s]] = static_cast<std::uint32_t>(s);
     // The scratch rows are written before they are read.
     bounds_.resize((3 + 3 * kChunk) * columns);
     std::fill(bounds_.begin(), bounds_.begin() + 3 * static_cast<std::ptrdiff_t>(columns), 0.0);
@@ -418,35 +417,26 @@ tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const
     AppendCounters(results, ngramCount, wordCount);
     return ResultSuccess;
   };
-  // The leader and the runner-up (kNone with one eligible language). The
-  // exact sums compare as integers; the shared part cancels.
+  // The leader and the runner-up (kNone with one eligible language). Most
+  // languages fall below the runner-up and cost one comparison. The exact
+  // sums compare as integers: their shared part cancels.
+  auto midKey = [&](std::size_t s) {
+    return exact ? static_cast<double>(static_cast<std::int64_t>(sums_[4 * languageOf_[s] + 2])) : mid[s];
+  };
   auto topTwo = [&] {
     std::size_t first = 0, second = kNone;
-    if (exact) {
-      const std::uint64_t* const mids = sums_.data() + 2;
-      auto midSteps = [&](std::size_t s) { return static_cast<std::int64_t>(mids[4 * languageOf_[s]]); };
-      std::int64_t firstMid = midSteps(0), secondMid = 0;
-      for (std::size_t s = 1; s < eligible; ++s) {
-        const std::int64_t m = midSteps(s);
-        if (second != kNone && m < secondMid) continue;  // most languages
-        if (m > firstMid || (m == firstMid && code(s) < code(first))) {
-          second = first;
-          secondMid = firstMid;
-          first = s;
-          firstMid = m;
-        } else if (second == kNone || m > secondMid || (m == secondMid && code(s) < code(second))) {
-          second = s;
-          secondMid = m;
-        }
-      }
-      return std::pair{first, second};
-    }
+    double firstMid = midKey(0), secondMid = 0;
     for (std::size_t s = 1; s < eligible; ++s) {
-      if (ranksBefore(s, first)) {
+      const double m = midKey(s);
+      if (second != kNone && m < secondMid) continue;
+      if (m > firstMid || (m == firstMid && code(s) < code(first))) {
         second = first;
+        secondMid = firstMid;
         first = s;
-      } else if (second == kNone || ranksBefore(s, second)) {
+        firstMid = m;
+      } else if (second == kNone || m > secondMid || (m == secondMid && code(s) < code(second))) {
         second = s;
+        secondMid = m;
       }
     }
     return std::pair{first, second};

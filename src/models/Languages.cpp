@@ -80,13 +80,15 @@ void Languages::Build() {
   }
   LoadProfileTable(background_, kBackgroundCode);
 
-  // The index reads the same tables the maps were just filled from.
-  std::vector<const NGramRecord*> tables;
-  tables.reserve(languages_.size());
-  for (const Language* entry : languages_) tables.push_back(FindTable(entry->code));
   // The index of the built-in tables was built when the library was; it is
-  // built here only when that image does not fit (another missing score).
-  if (!index_.Adopt(kNGramIndexImage, MissingScore())) index_.Build(tables, FindTable(kBackgroundCode), MissingScore());
+  // built here, from the same tables the maps were just filled from, only
+  // when that image does not fit (another missing score).
+  if (!index_.Adopt(kNGramIndexImage, MissingScore())) {
+    std::vector<const NGramRecord*> tables;
+    tables.reserve(languages_.size());
+    for (const Language* entry : languages_) tables.push_back(FindTable(entry->code));
+    index_.Build(tables, FindTable(kBackgroundCode), MissingScore());
+  }
   initialized_ = true;
   builds_.fetch_add(1, std::memory_order_relaxed);
 }
