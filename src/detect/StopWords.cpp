@@ -121,26 +121,6 @@ unsigned BuiltInListsHolding(std::u16string_view word) {
 // nearly all of the text that reaches the fast path: whether each is a lower-
 // or an upper-case letter, and its lower-case form. Built once, from the
 // platform functions themselves, so every answer is theirs.
-struct CaseTable {
-  static constexpr char16_t kUnits = 0x0250;  // Basic Latin to Latin Extended-B
-  static constexpr unsigned char kLower = 1, kUpper = 2;
-  unsigned char flags[kUnits];
-  char16_t lower[kUnits];
-};
-
-const CaseTable& LatinCases() {
-  static const CaseTable table = [] {
-    CaseTable t{};
-    for (char16_t c = 0; c < CaseTable::kUnits; ++c) {
-      t.flags[c] = static_cast<unsigned char>((pal::IsWLower(c) ? CaseTable::kLower : 0) |
-                                              (pal::IsWUpper(c) ? CaseTable::kUpper : 0));
-      t.lower[c] = static_cast<char16_t>(pal::WToLower(c));
-    }
-    return t;
-  }();
-  return table;
-}
-
 // The index in kBuiltInLists of the built-in list that `list` equals, or -1.
 int BuiltInListIndex(const std::u16string& list) {
   for (std::size_t i = 0; i < std::size(kBuiltInLists); ++i)
@@ -174,17 +154,13 @@ namespace {
 // appended unit in between are part of the walk; the sinks ignore them.
 template <class Words>
 void WalkCollectedWords(const std::u16string& text, Words& words) {
-  const CaseTable& cases = LatinCases();
   for (char16_t c : text) {
-    // The same three questions as the platform functions answer, from the
-    // table for the Latin ranges.
-    const bool cached = c < CaseTable::kUnits;
-    const bool lower = cached ? (cases.flags[c] & CaseTable::kLower) != 0 : pal::IsWLower(c) != 0;
-    const bool upper = !lower && (cached ? (cases.flags[c] & CaseTable::kUpper) != 0 : pal::IsWUpper(c) != 0);
+    const bool lower = pal::IsWLower(c) != 0;
+    const bool upper = !lower && pal::IsWUpper(c) != 0;
     if (lower) {
       words.Append(c);
     } else if (upper) {
-      words.Append(cached ? cases.lower[c] : static_cast<char16_t>(pal::WToLower(c)));
+      words.Append(static_cast<char16_t>(pal::WToLower(c)));
     } else if (c == 0x2018 || c == 0x2019) {
       words.Append(u'\'');
     } else if (c == 0x201C || c == 0x201D) {

@@ -15,40 +15,16 @@ constexpr char16_t kLeftQuote = 0x2018;
 constexpr char16_t kRightQuote = 0x2019;
 constexpr char16_t kBoundary = u'_';
 
-// The character classes the tokenizer asks about, for every unit of the basic
-// plane, taken once from the platform's character services: looking them up
-// in a table is much faster than asking for each unit of each text.
-enum : std::uint8_t { kSpace = 1, kLetter = 2, kDigit = 4, kLowers = 8 };
-
-struct UnitClasses {
-  std::uint8_t of[0x10000];
-  UnitClasses() {
-    for (int u = 0; u < 0x10000; ++u) {
-      const bool letter = pal::IsWAlpha(u) != 0;
-      std::uint8_t f = 0;
-      if (pal::IsWSpace(u) != 0) f |= kSpace;
-      if (letter) f |= kLetter;
-      if (pal::IsWDigit(u) != 0) f |= kDigit;
-      // Lower-cased: letters (and U+0237) that are upper case (or U+00DF).
-      if ((letter || u == 0x0237) && (pal::IsWUpper(u) != 0 || u == 0x00DF)) f |= kLowers;
-      of[u] = f;
-    }
-  }
-};
-
-const UnitClasses& Classes() {
-  static const UnitClasses classes;
-  return classes;
-}
-
-inline bool Is(const UnitClasses& c, char16_t u, std::uint8_t flag) { return (c.of[u] & flag) != 0; }
+inline bool IsSpace(char16_t u) { return pal::IsWSpace(u) != 0; }
+inline bool IsLetter(char16_t u) { return pal::IsWAlpha(u) != 0; }
+inline bool IsDigit(char16_t u) { return pal::IsWDigit(u) != 0; }
+// Lower-cased: letters (and U+0237) that are upper case (or U+00DF).
+inline bool Lowers(char16_t u) { return (IsLetter(u) || u == 0x0237) && (pal::IsWUpper(u) != 0 || u == 0x00DF); }
 inline bool IsApostrophe(char16_t u) { return u == kApostrophe || u == kRightQuote || u == kLeftQuote; }
-inline bool IsWordCharacter(const UnitClasses& c, char16_t u) {
-  return Is(c, u, kLetter | kDigit) || u == kHyphen || IsApostrophe(u);
-}
+inline bool IsWordCharacter(char16_t u) { return IsLetter(u) || IsDigit(u) || u == kHyphen || IsApostrophe(u); }
 
 // The apostrophe rules of a token that holds one; false rejects the token.
-bool AcceptApostrophes(const UnitClasses& c, std::u16string& token) {
+bool AcceptApostrophes(std::u16string& token) {
   const std::size_t len = token.size();
   if (len == 1) return false;
   const bool first = IsApostrophe(token.front());
@@ -57,11 +33,11 @@ bool AcceptApostrophes(const UnitClasses& c, std::u16string& token) {
     if (len == 2) return false;
     token.pop_back();
     token.erase(0, 1);
-    if (!Is(c, token.front(), kLetter)) return false;
+    if (!IsLetter(token.front())) return false;
   } else if (first) {
-    if (len > 2 || !Is(c, token[1], kLetter)) return false;
+    if (len > 2 || !IsLetter(token[1])) return false;
   } else if (last) {
-    if (len > 2 || !Is(c, token[0], kLetter)) return false;
+    if (len > 2 || !IsLetter(token[0])) return false;
   }
   int replaced = 0;
   for (char16_t& u : token) {
@@ -73,15 +49,15 @@ bool AcceptApostrophes(const UnitClasses& c, std::u16string& token) {
   return replaced <= 1;
 }
 
-void LowerCase(const UnitClasses& c, std::u16string& token) {
+void LowerCase(std::u16string& token) {
   for (char16_t& u : token) {
-    if (Is(c, u, kLowers)) u = static_cast<char16_t>(pal::WToLower(u) & 0xFFFF);
+    if (Lowers(u)) u = static_cast<char16_t>(pal::WToLower(u) & 0xFFFF);
   }
 }
 
 // The first accepted word of `chunk` into `token` (empty when there is none);
 // `consumed` as for ExtractWord.
-void ExtractWordInto(const UnitClasses& c, std::u16string_view chunk, std::size_t& consumed, std::u16string& token) {
+void ExtractWordInto(std::u16string_view chunk, std::size_t& consumed, std::u16string& token) {
   token.clear();
   const std::size_t length = chunk.size();
   std::size_t start = 0;
@@ -89,9 +65,9 @@ void ExtractWordInto(const UnitClasses& c, std::u16string_view chunk, std::size_
     bool hasApostrophe = false;
     bool hasDigit = false;
     std::size_t i = start;
-    while (i < length && IsWordCharacter(c, chunk[i])) {
+    while (i < length && IsWordCharacter(chunk[i])) {
       if (IsApostrophe(chunk[i])) hasApostrophe = true;
-      if (Is(c, chunk[i], kDigit)) hasDigit = true;
+      if (IsDigit(chunk[i])) hasDigit = true;
       ++i;
     }
     if (i == start) {
@@ -102,11 +78,11 @@ void ExtractWordInto(const UnitClasses& c, std::u16string_view chunk, std::size_
     start = i + 1;
     if (hasDigit) continue;
     token.assign(run);
-    if (hasApostrophe && !AcceptApostrophes(c, token)) {
+    if (hasApostrophe && !AcceptApostrophes(token)) {
       token.clear();
       continue;
     }
-    LowerCase(c, token);
+    LowerCase(token);
     consumed = start;
     return;
   }
@@ -117,23 +93,22 @@ void ExtractWordInto(const UnitClasses& c, std::u16string_view chunk, std::size_
 
 std::u16string ExtractWord(const std::u16string& chunk, std::size_t& consumed) {
   std::u16string token;
-  ExtractWordInto(Classes(), chunk, consumed, token);
+  ExtractWordInto(chunk, consumed, token);
   return token;
 }
 
 void NextWord(const std::u16string& text, std::size_t& position, std::u16string& word) {
-  const UnitClasses& c = Classes();
   word.clear();
   const std::size_t length = text.size();
   while (position < length) {
     std::size_t i = position;
-    while (i < length && !Is(c, text[i], kSpace)) ++i;
+    while (i < length && !IsSpace(text[i])) ++i;
     if (i == position) {
       ++position;
       continue;
     }
     std::size_t consumed = 0;
-    ExtractWordInto(c, std::u16string_view(text).substr(position, i - position), consumed, word);
+    ExtractWordInto(std::u16string_view(text).substr(position, i - position), consumed, word);
     if (!word.empty()) {
       position += consumed;
       return;

@@ -4,39 +4,41 @@
 
 #include <cstring>
 
-namespace zerin::pal {
+namespace zerin::pal::detail {
 namespace {
-
-// Only units of the basic plane are classified; ICU would treat a lone
-// surrogate as category Cs anyway, but keep the contract explicit.
-inline bool InRange(int unit) { return unit >= 0 && unit <= 0xFFFF; }
 
 // Case mappings must stay one unit: a mapping into another plane (none exists
 // for simple mappings today) is refused rather than truncated.
-inline int KeepInPlane(int unit, UChar32 mapped) { return mapped <= 0xFFFF ? static_cast<int>(mapped) : unit; }
+char16_t KeepInPlane(char16_t unit, UChar32 mapped) { return mapped <= 0xFFFF ? static_cast<char16_t>(mapped) : unit; }
+
+void Fill(UnitTable& table) {
+  for (UChar32 c = 0; c <= 0xFFFF; ++c) {
+    const auto unit = static_cast<char16_t>(c);
+    const auto type = static_cast<UCharCategory>(u_charType(c));
+    std::uint8_t f = 0;
+    if (u_isalpha(c)) f |= UnitTable::kAlpha;
+    if (type == U_LOWERCASE_LETTER) f |= UnitTable::kLower;
+    if (type == U_UPPERCASE_LETTER) f |= UnitTable::kUpper;
+    if ((c >= 0x09 && c <= 0x0D) || u_isWhitespace(c)) f |= UnitTable::kSpace;
+    if (type == U_DECIMAL_DIGIT_NUMBER) f |= UnitTable::kDigit;
+    table.flags[c] = f;
+    table.lower[c] = KeepInPlane(unit, u_tolower(c));
+    table.upper[c] = KeepInPlane(unit, u_toupper(c));
+  }
+}
 
 }  // namespace
 
-int IsWAlpha(int unit) { return InRange(unit) && u_isalpha(unit) ? 1 : 0; }
-
-int IsWLower(int unit) { return InRange(unit) && u_charType(unit) == U_LOWERCASE_LETTER ? 1 : 0; }
-
-int IsWUpper(int unit) { return InRange(unit) && u_charType(unit) == U_UPPERCASE_LETTER ? 1 : 0; }
-
-int IsDigit0to9(int unit) { return unit >= '0' && unit <= '9' ? 1 : 0; }
-
-int WToLower(int unit) { return InRange(unit) ? KeepInPlane(unit, u_tolower(unit)) : unit; }
-
-int WToUpper(int unit) { return InRange(unit) ? KeepInPlane(unit, u_toupper(unit)) : unit; }
-
-int IsWSpace(int unit) {
-  if (unit >= 0x09 && unit <= 0x0D) return 1;
-  return InRange(unit) && u_isWhitespace(unit) ? 1 : 0;
+const UnitTable& FilledUnitTable() {
+  static const UnitTable* const table = [] {
+    static UnitTable filled;
+    Fill(filled);
+    return &filled;
+  }();
+  return *table;
 }
 
-int IsWDigit(int unit) { return InRange(unit) && u_charType(unit) == U_DECIMAL_DIGIT_NUMBER ? 1 : 0; }
-
-}  // namespace zerin::pal
+}  // namespace zerin::pal::detail
 
 void zpal_MoveMemory(void* destination, const void* source, std::size_t count) {
   if (count != 0) std::memmove(destination, source, count);
