@@ -231,7 +231,56 @@ void AddExactTerms(const FoundNGram* found, std::size_t count, std::uint64_t* co
   AddExactTermsPlain(found, count, common, sums);
 }
 
+// Texts at least this long remember what their words add: a repeated word
+// then costs a look-up and one add per language instead of its n-grams'
+// look-ups and sums. Shorter texts repeat too few words to pay for the table.
+constexpr std::size_t kMemoMinUnits = 16384;
+constexpr std::size_t kMemoSlots = 2048;  // a power of two
+
 }  // namespace
+
+void FastScorer::WordMemo::Reset(std::size_t languages) {
+  slots_.assign(kMemoSlots, Slot{});
+  cells_.reset(new NGramIndex::Cell[kMemoSlots * (1 + languages)]);
+  for (std::size_t i = 0; i < kMemoSlots; ++i) slots_[i].cells = &cells_[i * (1 + languages)];
+}
+
+void FastScorer::WordMemo::Release() {
+  slots_ = {};
+  cells_.reset();
+}
+
+FastScorer::WordMemo::Slot* FastScorer::WordMemo::SlotOf(const std::u16string& word) {
+  if (word.size() > kMaxUnits) return nullptr;
+  std::uint32_t hash = 2166136261u;  // FNV-1a over the units
+  for (const char16_t unit : word) hash = (hash ^ unit) * 16777619u;
+  return &slots_[(hash ^ hash >> 15) & (kMemoSlots - 1)];
+}
+
+void FastScorer::WordMemo::Remember(Slot& slot, const std::uint64_t* sums, std::size_t languages) {
+  NGramIndex::Cell* const entry = slot.cells;
+  std::uint32_t holders = 0;
+  for (std::size_t i = 0; sums != nullptr && i < languages; ++i) {
+    const std::uint64_t* const lanes = sums + 4 * i;
+    if ((lanes[1] | lanes[2] | lanes[3]) == 0) continue;
+    std::int32_t narrow[3];
+    for (std::size_t k = 0; k < 3; ++k) {
+      const auto wide = static_cast<std::int64_t>(lanes[k + 1]);
+      if (wide < std::numeric_limits<std::int32_t>::min() || wide > std::numeric_limits<std::int32_t>::max())
+        return;  // too large for a cell: not remembered
+      narrow[k] = static_cast<std::int32_t>(wide);
+    }
+    entry[1 + holders++] = {static_cast<std::uint32_t>(i), narrow[0], narrow[1], narrow[2]};
+  }
+  entry[0] = {holders, 0, 0, 0};
+  slot.remembered = true;
+}
+
+void FastScorer::WordMemo::Note(Slot& slot, const std::u16string& word) {
+  std::copy(word.begin(), word.end(), slot.units);
+  slot.length = static_cast<std::uint8_t>(word.size());
+  slot.remembered = false;
+}
 
 void FastScorer::BuildBag(const std::u16string& word) {
   bagSize_ = 0;
@@ -423,7 +472,34 @@ tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const
   auto midKey = [&](std::size_t s) {
     return exact ? static_cast<double>(static_cast<std::int64_t>(sums_[4 * languageOf_[s] + 2])) : mid[s];
   };
+  // Slots follow registry order; where that is also ascending code order (the
+  // built-in registry), the earlier of two equal mids is the one that ranks
+  // first, and the exact scan compares plain integers.
+  bool codesAscend = true;
+  for (std::size_t s = 1; s < eligible && codesAscend; ++s) codesAscend = code(s - 1) < code(s);
+  auto topTwoExact = [&] {
+    const auto* const lanes = reinterpret_cast<const std::int64_t*>(sums_.data()) + 2;
+    const std::uint32_t* const language = languageOf_.data();
+    std::size_t first = 0, second = kNone;
+    std::int64_t firstMid = lanes[4 * language[0]];
+    std::int64_t secondMid = std::numeric_limits<std::int64_t>::min();
+    for (std::size_t s = 1; s < eligible; ++s) {
+      const std::int64_t m = lanes[4 * language[s]];
+      if (m <= secondMid && second != kNone) continue;
+      if (m > firstMid) {
+        second = first;
+        secondMid = firstMid;
+        first = s;
+        firstMid = m;
+      } else {
+        second = s;
+        secondMid = m;
+      }
+    }
+    return std::pair{first, second};
+  };
   auto topTwo = [&] {
+    if (exact && codesAscend) return topTwoExact();
     std::size_t first = 0, second = kNone;
     double firstMid = midKey(0), secondMid = 0;
     for (std::size_t s = 1; s < eligible; ++s) {
@@ -442,13 +518,33 @@ tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const
     return std::pair{first, second};
   };
 
-  std::size_t position = 0;
-  for (;;) {
-    NextWord(text, position, word_);
-    const std::u16string& word = word_;
-    if (word.empty()) break;
-    const bool allIdeographic = std::all_of(word.begin(), word.end(), IsIdeographic);
-    wordCount += allIdeographic ? static_cast<std::uint32_t>(word.size()) : 1u;
+  // The memo is the call's own: made for a long text and released on every
+  // way out, so that a thread's scorer keeps no more than its short buffers.
+  const bool memoize = text.size() >= kMemoMinUnits;
+  if (memoize) memo_.Reset(entries.size());
+  struct MemoRelease {
+    WordMemo* memo;
+    ~MemoRelease() {
+      if (memo != nullptr) memo->Release();
+    }
+  } memoRelease{memoize ? &memo_ : nullptr};
+  std::uint64_t ignored[4];  // lane 0 of the memo's entry cells
+
+  // Adds the word's terms to the sums; false when the background knows none
+  // of its n-grams (the word is then not counted).
+  auto ScoreWord = [&](const std::u16string& word) {
+    WordMemo::Slot* slot = memoize && exact ? memo_.SlotOf(word) : nullptr;
+    const bool seen = slot != nullptr && WordMemo::Holds(*slot, word);
+    if (seen && slot->remembered && budget + slot->spend < limit) {
+      ngramCount += slot->ngrams;
+      informativeCount += slot->informative;
+      if (slot->ngrams == 0) return false;
+      budget += slot->spend;
+      for (std::size_t k = 0; k < 4; ++k) common[k] += static_cast<std::uint64_t>(slot->common[k]);
+      const FoundNGram held{slot->cells, 1.0};
+      AddExactTerms(&held, 1, ignored, sums_.data(), plainSums_);
+      return true;
+    }
 
     BuildBag(word);
     // First every look-up of the word, the slots fetched ahead and then each
@@ -457,27 +553,70 @@ tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const
     for (const BagEntry& gram : std::span(bag_).first(bagSize_)) index.PrefetchSlot(gram.key);
     found_.clear();
     double spend = 0;
+    std::uint32_t informative = 0;
     for (const BagEntry& gram : std::span(bag_).first(bagSize_)) {
       const NGramKey& key = gram.key;
       const auto count = static_cast<double>(gram.count);
       const NGramIndex::Cell* entry = index.Find(key);
       if (entry == nullptr) continue;
-      ++ngramCount;
-      if (IsInformative(key)) ++informativeCount;
+      if (IsInformative(key)) ++informative;
       found_.push_back({entry, count});
       spend += count * perCount;
       for (std::size_t line = 0; line < kPrefetchCells; line += kCellsPerLine) __builtin_prefetch(entry + line);
     }
+    const auto ngrams = static_cast<std::uint32_t>(found_.size());
+    ngramCount += ngrams;
+    informativeCount += informative;
+    // A word is remembered when it comes again: most words of a text come
+    // once, and only their units are noted.
+    if (slot != nullptr && !seen) {
+      WordMemo::Note(*slot, word);
+      slot = nullptr;
+    }
+    if (slot != nullptr) {
+      slot->remembered = false;
+      slot->ngrams = ngrams;
+      slot->informative = informative;
+      slot->spend = spend;
+    }
     if (found_.empty()) {
-      wordCount -= 1;
-      continue;
+      if (slot != nullptr) WordMemo::Remember(*slot, nullptr, entries.size());
+      return false;
     }
     if (exact && !(budget + spend < limit)) leaveExact();
-    if (exact) {
-      budget += spend;
-      AddExactTerms(found_.data(), found_.size(), common, sums_.data(), plainSums_);
-    } else {
+    if (!exact) {
       AddTerms(found_.data(), found_.size(), step, slotOf_.data(), columns, low);
+      return true;
+    }
+    budget += spend;
+    if (slot == nullptr) {
+      AddExactTerms(found_.data(), found_.size(), common, sums_.data(), plainSums_);
+      return true;
+    }
+    // The word's own sums first, then added to the text's and remembered.
+    std::uint64_t wordCommon[4] = {0, 0, 0, 0};
+    wordSums_.assign(sums_.size(), 0);
+    AddExactTerms(found_.data(), found_.size(), wordCommon, wordSums_.data(), plainSums_);
+    for (std::size_t k = 0; k < 4; ++k) {
+      common[k] += wordCommon[k];
+      slot->common[k] = static_cast<std::int64_t>(wordCommon[k]);
+    }
+    for (std::size_t i = 0; i < sums_.size(); ++i) sums_[i] += wordSums_[i];
+    WordMemo::Remember(*slot, wordSums_.data(), entries.size());
+    return true;
+  };
+
+  std::size_t position = 0;
+  for (;;) {
+    NextWord(text, position, word_);
+    const std::u16string& word = word_;
+    if (word.empty()) break;
+    const bool allIdeographic = std::all_of(word.begin(), word.end(), IsIdeographic);
+    wordCount += allIdeographic ? static_cast<std::uint32_t>(word.size()) : 1u;
+
+    if (!ScoreWord(word)) {
+      wordCount -= 1;
+      continue;
     }
     const auto [first, second] = topTwo();
     if (wins_[first]++ == 0) ++tallyEntries;

@@ -13,7 +13,9 @@
 //  * per-language bounds in arrays, the leader and runner-up found by a scan
 //    after every word, and the full ranking sorted only when the final list
 //    reads it (the order of a strict total order does not depend on history);
-//  * the win tally as counts per language.
+//  * the win tally as counts per language;
+//  * in long texts, what each word adds remembered by the word (WordMemo):
+//    with exact sums a repeated word adds the same integers again.
 //
 // A FastScorer owns only its working buffers, reused from call to call; it is
 // not thread-safe, so each thread uses its own (a call-local one is fine).
@@ -21,8 +23,10 @@
 #ifndef ZERIN_DETECT_FASTSCORER_H_
 #define ZERIN_DETECT_FASTSCORER_H_
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -75,6 +79,46 @@ class FastScorer {
     NGramKey key;  // the longest n-gram starting at `position`
     std::uint32_t position;
   };
+  // What the words of a long text add to the exact sums, remembered per
+  // word in a direct-mapped table: the counters, the shared sum and, as
+  // index cells (language, low, mid, high), the differences of the
+  // languages that hold any of the word's n-grams. A word that the
+  // background does not know at all is remembered with no n-gram.
+  class WordMemo {
+   public:
+    static constexpr std::size_t kMaxUnits = 23;  // the longest word remembered
+    struct Slot {
+      std::uint32_t ngrams = 0, informative = 0;
+      double spend = 0;
+      std::int64_t common[4] = {0, 0, 0, 0};
+      std::uint8_t length = 0;  // 0 for an empty slot
+      bool remembered = false;  // false: the word was seen once, its sums not kept
+      char16_t units[kMaxUnits] = {};
+      // An entry cell (the number of holders, no terms) and the holders.
+      NGramIndex::Cell* cells = nullptr;
+    };
+
+    // `languages` holders at most per slot; all slots empty.
+    void Reset(std::size_t languages);
+    void Release();
+    // The slot of `word` (empty or another word's when it is not there), or
+    // null for a word too long to remember.
+    Slot* SlotOf(const std::u16string& word);
+    // Remembers the per-language sums of the word that `slot` holds, 4 lanes per language as the scorer keeps them (null: the word
+    // adds nothing to any language); the counters and the shared sum are
+    // set by the caller. A word whose sums do not fit the cells is left out.
+    static void Remember(Slot& slot, const std::uint64_t* sums, std::size_t languages);
+    // Makes `slot` the slot of `word`, seen once and not remembered.
+    static void Note(Slot& slot, const std::u16string& word);
+    static bool Holds(const Slot& slot, const std::u16string& word) {
+      return slot.length == word.size() && std::equal(word.begin(), word.end(), slot.units);
+    }
+
+   private:
+    std::vector<Slot> slots_;
+    std::unique_ptr<NGramIndex::Cell[]> cells_;  // written before it is read
+  };
+
   void BuildBag(const std::u16string& word);
   void BuildBagBySorting(const std::u16string& word, std::size_t maxN);
 
@@ -88,6 +132,8 @@ class FastScorer {
   std::vector<std::uint32_t> languageOf_;  // slot -> registry position
   std::vector<std::uint32_t> slotOf_;      // registry position -> slot (or the spare slot)
   std::vector<std::uint64_t> sums_;        // exact sums in steps: per language, a lane 0 and low, mid, high
+  std::vector<std::uint64_t> wordSums_;    // the same, of one word
+  WordMemo memo_;
   std::vector<double> bounds_;             // low, mid, high rows of slot columns, then terms
   std::vector<std::uint32_t> wins_;
   std::vector<std::uint32_t> order_;

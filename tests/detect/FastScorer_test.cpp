@@ -332,6 +332,37 @@ TEST_F(FastScorerTest, PlainSumsAgree) {
   }
 }
 
+TEST_F(FastScorerTest, LongTextsThatRememberTheirWordsAgree) {
+  // Texts long enough for the scorer to remember what each repeated word
+  // adds: words from a small vocabulary (so that most come again), words the
+  // background does not know, words too long to remember, Han runs; with the
+  // exact sums ending before, inside or after the text, and without wide
+  // instructions.
+  const Fixture& f = LoadFixture();
+  Random rnd(4242);
+  const double perNGram = static_cast<double>(Languages::Instance().Index().MaxUnits());
+  const std::u16string kOdd[] = {u"\u2603\u2603", u"qqqqqqqqqqqqqqqqqqqqqqqqqqqqqq", u"\u4E2D\u6587\u4E2D", u"x",
+                                 u"antidisestablishmentarian"};
+  for (int round = 0; round < 24; ++round) {
+    FastScorer scorer;
+    if (round % 4 == 1) scorer.LimitExactSumsForTesting((500.0 + static_cast<double>(rnd.Below(20000))) * perNGram);
+    if (round % 4 == 2) scorer.UsePlainSumsForTesting();
+    const std::size_t language = rnd.Below(f.codes.size());
+    const std::size_t other = rnd.Below(f.codes.size());
+    std::vector<std::u16string> vocabulary;
+    for (std::size_t i = 0; i < 30 + rnd.Below(300); ++i)
+      vocabulary.push_back(AnyWord(rnd, rnd.OneIn(4) ? other : language));
+    std::u16string text;
+    while (text.size() < 17000 + rnd.Below(8000)) {
+      text += rnd.OneIn(40) ? kOdd[rnd.Below(std::size(kOdd))] : vocabulary[rnd.Below(vocabulary.size())];
+      text += rnd.OneIn(10) ? u". " : u" ";
+    }
+    Disturb(rnd, text);
+    for (bool whole : {false, true})
+      ASSERT_TRUE(SameResults(scorer, Threshold(rnd), text, Candidates(rnd), whole)) << "round " << round;
+  }
+}
+
 TEST_F(FastScorerTest, BagMatchesTheTokenizersInOrderAndCount) {
   // The sums are exact for the texts above whatever the order of their terms,
   // so the bag's order is checked here directly: the same n-grams, counts and
