@@ -14,9 +14,20 @@ inline constexpr char16_t kLeftQuote = 0x2018;  // curly quotes are stored as U+
 inline constexpr char16_t kRightQuote = 0x2019;
 inline constexpr char16_t kApostrophe = u'\'';
 
-inline bool IsLetter(char16_t u) { return pal::IsWAlpha(u) != 0 || u == kDotlessJ; }
-inline bool PassesLowerTest(char16_t u) { return IsLetter(u) && (pal::IsWLower(u) != 0 || u == kSharpS); }
-inline bool PassesUpperTest(char16_t u) { return IsLetter(u) && (pal::IsWUpper(u) != 0 || u == kSharpS); }
+// The three tests of one unit from one look-up of the platform's table.
+struct LetterClass {
+  bool letter, lower, upper;
+};
+inline LetterClass ClassOf(char16_t u) {
+  const unsigned bits = pal::LetterCaseBits(u);
+  const bool letter = (bits & pal::kAlphaBit) != 0 || u == kDotlessJ;
+  return {letter, letter && ((bits & pal::kLowerBit) != 0 || u == kSharpS),
+          letter && ((bits & pal::kUpperBit) != 0 || u == kSharpS)};
+}
+
+inline bool IsLetter(char16_t u) { return ClassOf(u).letter; }
+inline bool PassesLowerTest(char16_t u) { return ClassOf(u).lower; }
+inline bool PassesUpperTest(char16_t u) { return ClassOf(u).upper; }
 
 inline char16_t NormaliseQuote(char16_t u) { return (u == kLeftQuote || u == kRightQuote) ? kApostrophe : u; }
 

@@ -55,11 +55,12 @@ Shape ShapeOf(const char16_t* form, std::size_t n) {
   std::size_t lower = 0, upper = 0, other = 0, lastPunctuation = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const char16_t u = form[i];
-    if (PassesLowerTest(u)) {
+    const LetterClass kind = ClassOf(u);
+    if (kind.lower) {
       ++lower;
-    } else if (PassesUpperTest(u)) {
+    } else if (kind.upper) {
       ++upper;
-    } else if (!IsLetter(u)) {
+    } else if (!kind.letter) {
       const bool punctuation = u == u'-' || u == kApostrophe;
       if (punctuation || pal::IsDigit0to9(u) != 0) ++other;
       if (punctuation) lastPunctuation = i;

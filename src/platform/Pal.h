@@ -46,6 +46,13 @@ inline int IsWAlpha(int unit) { return detail::Has(unit, detail::UnitTable::kAlp
 inline int IsWLower(int unit) { return detail::Has(unit, detail::UnitTable::kLower); }
 // Non-zero when the unit is an upper-case letter (Lu).
 inline int IsWUpper(int unit) { return detail::Has(unit, detail::UnitTable::kUpper); }
+// IsWAlpha, IsWLower and IsWUpper of one unit as bits of one value, for
+// loops that ask all three of every unit.
+enum : unsigned { kAlphaBit = detail::UnitTable::kAlpha, kLowerBit = detail::UnitTable::kLower,
+                  kUpperBit = detail::UnitTable::kUpper };
+inline unsigned LetterCaseBits(int unit) {
+  return detail::InPlane(unit) ? detail::Units().flags[unit] & (kAlphaBit | kLowerBit | kUpperBit) : 0u;
+}
 // Non-zero for the ASCII digits 0 to 9 only.
 inline int IsDigit0to9(int unit) { return unit >= '0' && unit <= '9' ? 1 : 0; }
 // Simple lower-case mapping; a unit without one, or whose mapping leaves the
