@@ -233,8 +233,11 @@ void AddExactTerms(const FoundNGram* found, std::size_t count, std::uint64_t* co
 
 // Texts at least this long remember what their words add: a repeated word
 // then costs a look-up and one add per language instead of its n-grams'
-// look-ups and sums. Shorter texts repeat too few words to pay for the table.
+// look-ups and sums. Shorter texts repeat too few words to pay for the table,
+// and the table is made only once this many words are read without a
+// decision (most long texts are decided within their first hundred words).
 constexpr std::size_t kMemoMinUnits = 16384;
+constexpr std::uint32_t kMemoMinWords = 256;
 constexpr std::size_t kMemoSlots = 2048;  // a power of two
 
 }  // namespace
@@ -520,19 +523,24 @@ tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const
 
   // The memo is the call's own: made for a long text and released on every
   // way out, so that a thread's scorer keeps no more than its short buffers.
-  const bool memoize = text.size() >= kMemoMinUnits;
-  if (memoize) memo_.Reset(entries.size());
+  const bool longText = text.size() >= kMemoMinUnits;
+  bool memoize = false;
   struct MemoRelease {
-    WordMemo* memo;
+    WordMemo& memo;
+    const bool& made;
     ~MemoRelease() {
-      if (memo != nullptr) memo->Release();
+      if (made) memo.Release();
     }
-  } memoRelease{memoize ? &memo_ : nullptr};
+  } memoRelease{memo_, memoize};
   std::uint64_t ignored[4];  // lane 0 of the memo's entry cells
 
   // Adds the word's terms to the sums; false when the background knows none
   // of its n-grams (the word is then not counted).
   auto ScoreWord = [&](const std::u16string& word) {
+    if (longText && !memoize && wordCount >= kMemoMinWords) {
+      memo_.Reset(entries.size());
+      memoize = true;
+    }
     WordMemo::Slot* slot = memoize && exact ? memo_.SlotOf(word) : nullptr;
     const bool seen = slot != nullptr && WordMemo::Holds(*slot, word);
     if (seen && slot->remembered && budget + slot->spend < limit) {
