@@ -75,6 +75,27 @@ struct TrainerOptions {
   // Share of a close-pair member's table given to the n-grams that mark it
   // against its partner (0: none).
   double pairQuota = 0.1;
+  // Whether the members of a close pair choose the rest of their tables
+  // together, from their summed relative frequencies, so that an n-gram
+  // frequent in both is listed by both.
+  bool pairSharedSelection = false;
+  // Foreign noise in the word lists: a training word is left out when another
+  // language's list has it more than `foreignRatio` times as often (relative
+  // frequency) and it is rarer than `foreignMaxShare` here (0: no filter).
+  double foreignRatio = 0;
+  double foreignMaxShare = 2e-4;
+  // Only against the close-pair partner (instead of every other language).
+  bool foreignPairOnly = false;
+  // Close pairs: each word's count times (f_own / (f_own + f_partner))^k,
+  // the share of the word's relative frequency that is the member's own (0: off).
+  double pairContrast = 0;
+  // A list entry counts with its frequency to this power (1: as counted).
+  double countExponent = 1.0;
+  bool shareByCount = false;
+  bool dampText = false;
+  double boundaryWeight = 1.0;  // selection weight of boundary n-grams of 3 and more units
+  // Weight of the running text against the word list (1: the square-root rule).
+  double textWeight = 1.0;
   BackgroundModel background = BackgroundModel::kLackingMean;
   unsigned jobs = 8;
 };

@@ -104,6 +104,42 @@ int main(int argc, char** argv) {
       const std::string v = value();
       options.boundaryBigramWeight = ParseNumber(arg, v, 0);
       modelArgs.push_back(arg + " " + v);
+    } else if (arg == "--pair-shared") {
+      options.pairSharedSelection = true;
+      modelArgs.push_back(arg);
+    } else if (arg == "--foreign-ratio") {
+      const std::string v = value();
+      options.foreignRatio = ParseNumber(arg, v, 0);
+      modelArgs.push_back(arg + " " + v);
+    } else if (arg == "--foreign-max-share") {
+      const std::string v = value();
+      options.foreignMaxShare = ParseNumber(arg, v, 0);
+      modelArgs.push_back(arg + " " + v);
+    } else if (arg == "--foreign-pair-only") {
+      options.foreignPairOnly = true;
+      modelArgs.push_back(arg);
+    } else if (arg == "--pair-contrast") {
+      const std::string v = value();
+      options.pairContrast = ParseNumber(arg, v, 0);
+      modelArgs.push_back(arg + " " + v);
+    } else if (arg == "--count-exponent") {
+      const std::string v = value();
+      options.countExponent = ParseNumber(arg, v, 0);
+      modelArgs.push_back(arg + " " + v);
+    } else if (arg == "--boundary-weight") {
+      const std::string v = value();
+      options.boundaryWeight = ParseNumber(arg, v, 0);
+      modelArgs.push_back(arg + " " + v);
+    } else if (arg == "--damp-text") {
+      options.dampText = true;
+      modelArgs.push_back(arg);
+    } else if (arg == "--share-by-count") {
+      options.shareByCount = true;
+      modelArgs.push_back(arg);
+    } else if (arg == "--text-weight") {
+      const std::string v = value();
+      options.textWeight = ParseNumber(arg, v, 0);
+      modelArgs.push_back(arg + " " + v);
     } else if (arg == "--jobs") {
       options.jobs = static_cast<unsigned>(ParseNumber(arg, value(), 1));
     } else if (arg == "--quiet") {
