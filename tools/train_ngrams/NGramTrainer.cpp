@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdint>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -59,12 +58,11 @@ bool HasCyrillic(const std::u16string& word) {
 
 struct SourceCounts {
   CountMap counts;
-  double letters = 0;  // unigram occurrences as weighted
-  double size = 0;     // unigram occurrences as counted, the source's size
+  double letters = 0;  // unigram occurrences, the source's size
 };
 
-void CountText(const std::u16string& text, double weight, double occurrences, const LanguageSetup& setup,
-               NGramBag& bag, SourceCounts& out) {
+void CountText(const std::u16string& text, double weight, const LanguageSetup& setup, NGramBag& bag,
+               SourceCounts& out) {
   std::size_t position = 0;
   for (;;) {
     const std::u16string word = NextWord(text, position);
@@ -77,10 +75,7 @@ void CountText(const std::u16string& text, double weight, double occurrences, co
       Key key{};
       std::copy(gram.begin(), gram.end(), key.begin());
       out.counts[key] += count * weight;
-      if (gram.size() == 1) {
-        out.letters += count * weight;
-        out.size += count * occurrences;
-      }
+      if (gram.size() == 1) out.letters += count * weight;
     }
   }
 }
@@ -89,20 +84,8 @@ std::string Where(const std::string& path, std::size_t lineIndex) {
   return path + ":" + std::to_string(lineIndex + 1);
 }
 
-// Relative frequency of each training word of a list, by its bytes.
-using WordShares = std::unordered_map<std::string, double>;
-
-// The relative frequencies of the other languages' lists a language's
-// training words are compared with (null: no comparison).
-struct ForeignShares {
-  const std::vector<WordShares>* lists = nullptr;
-  std::size_t self = 0;
-  std::size_t partner = SIZE_MAX;  // the close-pair partner, if any
-};
-
 // Training entries of a word list: "word<TAB>count" per line.
-SourceCounts CountWordList(const std::string& path, const LanguageSetup& setup, const TrainerOptions& options,
-                           const ForeignShares& foreign) {
+SourceCounts CountWordList(const std::string& path, const LanguageSetup& setup, double exponent) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw TrainerError(path + ": cannot open");
   SourceCounts out;
@@ -122,61 +105,24 @@ SourceCounts CountWordList(const std::string& path, const LanguageSetup& setup, 
       throw TrainerError(Where(path, i) + ": bad count '" + countText + "'");
     if (corpus::IsHeldOutWord(field)) continue;
     if (!text::TryDecodeUtf8(field, word)) throw TrainerError(Where(path, i) + ": invalid UTF-8");
-    double weight = options.countExponent == 1.0 ? static_cast<double>(count)
-                                                 : std::pow(static_cast<double>(count), options.countExponent);
-    if (foreign.lists != nullptr) {
-      const std::vector<WordShares>& lists = *foreign.lists;
-      auto shareIn = [&](std::size_t l) {
-        auto it = lists[l].find(field);
-        return it == lists[l].end() ? 0.0 : it->second;
-      };
-      const double own = shareIn(foreign.self);  // 0 for a word the script filter drops
-      if (options.foreignRatio > 0 && own > 0 && own < options.foreignMaxShare) {
-        bool noise = false;
-        if (options.foreignPairOnly) {
-          noise = foreign.partner != SIZE_MAX && shareIn(foreign.partner) > options.foreignRatio * own;
-        } else {
-          for (std::size_t l = 0; l < lists.size() && !noise; ++l)
-            noise = l != foreign.self && shareIn(l) > options.foreignRatio * own;
-        }
-        if (noise) continue;
-      }
-      if (options.pairContrast > 0 && foreign.partner != SIZE_MAX && own > 0)
-        weight *= std::pow(own / (own + shareIn(foreign.partner)), options.pairContrast);
-    }
-    CountText(word, weight, static_cast<double>(count), setup, bag, out);
+    CountText(word, std::pow(static_cast<double>(count), exponent), setup, bag, out);
   }
   return out;
 }
 
 // Training lines of running text; a missing file is no text.
-SourceCounts CountRunningText(const std::string& path, const LanguageSetup& setup, const TrainerOptions& options) {
+SourceCounts CountRunningText(const std::string& path, const LanguageSetup& setup) {
   SourceCounts out;
   std::ifstream in(path, std::ios::binary);
   if (!in) return out;
   NGramBag bag;
   std::u16string text;
   std::string line;
-  std::unordered_map<std::u16string, double> words;
   for (std::size_t i = 0; std::getline(in, line); ++i) {
     if (corpus::IsHeldOutLine(i)) continue;
     if (!text::TryDecodeUtf8(line, text)) throw TrainerError(Where(path, i) + ": invalid UTF-8");
     if (corpus::IsUnspacedLanguage(setup.code)) corpus::JoinCjkSpaces(text);
-    if (!options.dampText) {
-      CountText(text, 1.0, 1.0, setup, bag, out);
-      continue;
-    }
-    std::size_t position = 0;
-    for (;;) {
-      const std::u16string word = NextWord(text, position);
-      if (word.empty()) break;
-      words[word] += 1;
-    }
-  }
-  if (options.dampText) {
-    std::vector<std::pair<std::u16string, double>> sorted(words.begin(), words.end());
-    std::sort(sorted.begin(), sorted.end());
-    for (const auto& [word, count] : sorted) CountText(word, std::pow(count, options.countExponent), count, setup, bag, out);
+    CountText(text, 1.0, setup, bag, out);
   }
   return out;
 }
@@ -203,40 +149,14 @@ struct LanguageCounts {
   }
 };
 
-// The relative frequencies of a list's training words (held-out words are
-// never read, so they never decide about another language's words either).
-WordShares ReadWordShares(const std::string& path, const LanguageSetup& setup) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw TrainerError(path + ": cannot open");
-  WordShares shares;
-  double total = 0;
-  std::string line;
-  std::u16string word;
-  for (std::size_t i = 0; std::getline(in, line); ++i) {
-    const std::size_t tab = line.find('\t');
-    if (line.empty() || tab == std::string::npos) continue;  // CountWordList reports the error
-    const std::string field = line.substr(0, tab);
-    if (corpus::IsHeldOutWord(field)) continue;
-    if (setup.cyrillicOnly && (!text::TryDecodeUtf8(field, word) || !HasCyrillic(word))) continue;
-    const double count = std::strtod(line.c_str() + tab + 1, nullptr);
-    shares[field] += count;
-    total += count;
-  }
-  for (auto& [w, share] : shares) share /= total;
-  return shares;
-}
+LanguageCounts CountLanguage(const LanguageSetup& setup, const TrainerOptions& options) {
+  SourceCounts list = CountWordList(options.corpusDir + "/words/" + setup.code + ".tsv", setup, options.countExponent);
+  SourceCounts text = CountRunningText(options.corpusDir + "/text/" + setup.code + ".txt", setup);
 
-LanguageCounts CountLanguage(const LanguageSetup& setup, const TrainerOptions& options,
-                             const ForeignShares& foreign) {
-  SourceCounts list = CountWordList(options.corpusDir + "/words/" + setup.code + ".tsv", setup, options, foreign);
-  SourceCounts text = CountRunningText(options.corpusDir + "/text/" + setup.code + ".txt", setup, options);
-
-  // Shares proportional to the square root of each source's size, scaled so
-  // that the combined letter total is the sum of both.
-  const double listSize = options.shareByCount ? list.size : list.letters;
-  const double textSize = options.shareByCount ? text.size : text.letters;
-  const double rootList = std::sqrt(listSize), rootText = options.textWeight * std::sqrt(textSize);
-  const double combined = listSize + textSize;
+  // Shares proportional to the square root of each source's size (the text's
+  // weighted), scaled so that the combined letter total is the sum of both.
+  const double rootList = std::sqrt(list.letters), rootText = options.textWeight * std::sqrt(text.letters);
+  const double combined = list.letters + text.letters;
   LanguageCounts out;
   if (combined <= 0) return out;
   out.listShare = rootList / (rootList + rootText);
@@ -266,10 +186,8 @@ LanguageCounts CountLanguage(const LanguageSetup& setup, const TrainerOptions& o
     const std::size_t n = LengthOf(key);
     if (n == 0) continue;  // never counted; keeps the weight look-up in range
     double w = options.lengthWeights[n - 1];
-    const bool boundary = key[0] == u'_' || key[n - 1] == u'_';
-    const bool boundaryBigram = n == 2 && boundary;
+    const bool boundaryBigram = n == 2 && (key[0] == u'_' || key[1] == u'_');
     if (setup.reduceBoundaryBigrams && boundaryBigram) w *= options.boundaryBigramWeight;
-    else if (boundary && n >= 3) w *= options.boundaryWeight;
     if (w > 0) order.emplace_back(out.grams[i].second * w, i);
   }
   const std::size_t keep = std::min(options.tableSize, order.size());
@@ -288,39 +206,6 @@ std::string PartnerOf(const std::string& code) {
   for (const auto& [a, b] : kPairs)
     if (code == a) return b;
   return "";
-}
-
-// The `size` n-grams of a close pair's common part: ranked by the sum of
-// their relative frequencies (count over the language's letters) in the two
-// members, each length weighted as in the single-language selection, so
-// that both members list the same frequent n-grams.
-std::vector<Key> SharedSelection(const LanguageSetup& setup, const LanguageCounts& own, const LanguageCounts& other,
-                                 const TrainerOptions& options, std::size_t size) {
-  const double ownLetters = own.total[1], otherLetters = other.total[1];
-  std::vector<std::pair<double, Key>> order;
-  order.reserve(own.grams.size() + other.grams.size());
-  auto weight = [&](const Key& key) {
-    const std::size_t n = LengthOf(key);
-    if (n == 0 || n > setup.maxLength) return 0.0;
-    double w = options.lengthWeights[n - 1];
-    const bool boundaryBigram = n == 2 && (key[0] == u'_' || key[1] == u'_');
-    if (setup.reduceBoundaryBigrams && boundaryBigram) w *= options.boundaryBigramWeight;
-    return w;
-  };
-  for (const auto& [key, count] : own.grams) {
-    const double w = weight(key);
-    if (w > 0) order.emplace_back(w * (count / ownLetters + other.Count(key) / otherLetters), key);
-  }
-  for (const auto& [key, count] : other.grams) {
-    const double w = weight(key);
-    if (w > 0 && own.Count(key) == 0) order.emplace_back(w * count / otherLetters, key);
-  }
-  const std::size_t keep = std::min(size, order.size());
-  std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(keep), order.end(),
-                    [](const auto& x, const auto& y) { return x.first != y.first ? x.first > y.first : x.second < y.second; });
-  std::vector<Key> out;
-  for (std::size_t k = 0; k < keep; ++k) out.push_back(order[k].second);
-  return out;
 }
 
 void SortByMid(Table& table) {
@@ -349,39 +234,19 @@ std::vector<Table> TrainTables(const std::vector<LanguageSetup>& languages, cons
                                std::string* report) {
   std::vector<LanguageCounts> counts(languages.size());
   std::vector<std::string> errors(languages.size());
-  auto forEachLanguage = [&](const auto& work) {
-    std::atomic<std::size_t> next{0};
-    auto worker = [&] {
-      for (std::size_t i; (i = next.fetch_add(1)) < languages.size();) {
-        try {
-          work(i);
-        } catch (const TrainerError& e) {
-          errors[i] = e.what();
-        }
+  std::atomic<std::size_t> next{0};
+  auto worker = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < languages.size();) {
+      try {
+        counts[i] = CountLanguage(languages[i], options);
+      } catch (const TrainerError& e) {
+        errors[i] = e.what();
       }
-    };
-    std::vector<std::thread> threads;
-    for (unsigned t = 0; t < std::max(1u, options.jobs); ++t) threads.emplace_back(worker);
-    for (std::thread& t : threads) t.join();
-  };
-  std::vector<WordShares> shares;
-  if (options.foreignRatio > 0 || options.pairContrast > 0) {
-    shares.resize(languages.size());
-    forEachLanguage([&](std::size_t i) {
-      shares[i] = ReadWordShares(options.corpusDir + "/words/" + languages[i].code + ".tsv", languages[i]);
-    });
-  }
-  forEachLanguage([&](std::size_t i) {
-    ForeignShares foreign;
-    if (!shares.empty()) {
-      foreign.lists = &shares;
-      foreign.self = i;
-      const std::string partner = PartnerOf(languages[i].code);
-      for (std::size_t j = 0; j < languages.size(); ++j)
-        if (!partner.empty() && languages[j].code == partner) foreign.partner = j;
     }
-    counts[i] = CountLanguage(languages[i], options, foreign);
-  });
+  };
+  std::vector<std::thread> threads;
+  for (unsigned t = 0; t < std::max(1u, options.jobs); ++t) threads.emplace_back(worker);
+  for (std::thread& t : threads) t.join();
   for (const std::string& e : errors)
     if (!e.empty()) throw TrainerError(e);
   for (std::size_t i = 0; i < languages.size(); ++i)
@@ -405,7 +270,6 @@ std::vector<Table> TrainTables(const std::vector<LanguageSetup>& languages, cons
       const std::size_t quota = std::min(own.selected.size(),
                                          static_cast<std::size_t>(options.pairQuota * static_cast<double>(own.selected.size())));
       std::vector<Key> kept(own.selected.begin(), own.selected.end() - static_cast<std::ptrdiff_t>(quota));
-      if (options.pairSharedSelection) kept = SharedSelection(languages[i], own, other, options, kept.size());
       std::vector<Key> keptSorted = kept;
       std::sort(keptSorted.begin(), keptSorted.end());
       std::vector<std::pair<double, std::size_t>> markers;

@@ -4,13 +4,15 @@
 // words/<code>.tsv (see corpus/HeldOut.h for the held-out part, which is never
 // read) goes through the library's own NextWord and ExtractNGrams, so training
 // sees exactly the words and n-grams the scorer sees. A list entry counts with
-// its frequency as weight, a text line with weight 1.
+// its frequency raised to a power below 1 (countExponent) as weight, a text
+// line with weight 1.
 //
 // Combining the two sources: each source's n-gram counts are rescaled so that
-// its share of the language's letters (unigram occurrences) is proportional to
-// the square root of its own letter total, the rule the corpus itself uses to
-// merge its sources; the combined total equals the sum of both. A source with
-// no data simply has no share.
+// its share of the language's letters (unigram occurrences, as weighted) is
+// proportional to the square root of its own letter total, the rule the
+// corpus itself uses to merge its sources, with the running text's root
+// counted textWeight times; the combined total equals the sum of both. A
+// source with no data simply has no share.
 //
 // Model: per language L and n-gram g of length n,
 //   p_L(g) = (c_L(g) + a) / (N_L,n + a V_L,n)
@@ -75,27 +77,16 @@ struct TrainerOptions {
   // Share of a close-pair member's table given to the n-grams that mark it
   // against its partner (0: none).
   double pairQuota = 0.1;
-  // Whether the members of a close pair choose the rest of their tables
-  // together, from their summed relative frequencies, so that an n-gram
-  // frequent in both is listed by both.
-  bool pairSharedSelection = false;
-  // Foreign noise in the word lists: a training word is left out when another
-  // language's list has it more than `foreignRatio` times as often (relative
-  // frequency) and it is rarer than `foreignMaxShare` here (0: no filter).
-  double foreignRatio = 0;
-  double foreignMaxShare = 2e-4;
-  // Only against the close-pair partner (instead of every other language).
-  bool foreignPairOnly = false;
-  // Close pairs: each word's count times (f_own / (f_own + f_partner))^k,
-  // the share of the word's relative frequency that is the member's own (0: off).
-  double pairContrast = 0;
-  // A list entry counts with its frequency to this power (1: as counted).
-  double countExponent = 1.0;
-  bool shareByCount = false;
-  bool dampText = false;
-  double boundaryWeight = 1.0;  // selection weight of boundary n-grams of 3 and more units
-  // Weight of the running text against the word list (1: the square-root rule).
-  double textWeight = 1.0;
+  // A word-list entry counts with its frequency to this power. The words a
+  // detector meets are mostly words the training never saw; with counts as
+  // they are, a language's n-gram estimates are dominated by a few very
+  // frequent words, and the power keeps the frequency order while flattening
+  // it, so that the estimates follow the n-grams of many words.
+  double countExponent = 0.75;
+  // Weight of the running text's square root in the share rule (1: the
+  // corpus's own rule). Running text is the form detection sees; the lists are
+  // mostly subtitle and web vocabularies.
+  double textWeight = 2.0;
   BackgroundModel background = BackgroundModel::kLackingMean;
   unsigned jobs = 8;
 };

@@ -4,8 +4,8 @@
 // Usage: zl_train_ngrams --corpus <dir> --out <dir> [--table-size N]
 //                        [--smoothing A] [--length-weights w1,w2,w3,w4,w5]
 //                        [--background mean|lacking-mean|lacking-max] [--pair-quota S]
-//                        [--boundary-bigram-weight W]
-//                        [--jobs N] [--quiet]
+//                        [--boundary-bigram-weight W] [--count-exponent E]
+//                        [--text-weight W] [--jobs N] [--quiet]
 // Without model options it writes the committed tables (see NGramTrainer.h).
 //
 // All files are written to temporary names first and renamed only once every
@@ -32,8 +32,8 @@ using zerin::trainer::TrainerOptions;
             << "usage: zl_train_ngrams --corpus <dir> --out <dir> [--table-size N] [--smoothing A]\n"
             << "                       [--length-weights w1,..,w5]\n"
             << "                       [--background mean|lacking-mean|lacking-max] [--pair-quota S]\n"
-            << "                       [--boundary-bigram-weight W]\n"
-            << "                       [--jobs N] [--quiet]\n";
+            << "                       [--boundary-bigram-weight W] [--count-exponent E]\n"
+            << "                       [--text-weight W] [--jobs N] [--quiet]\n";
   std::exit(2);
 }
 
@@ -104,38 +104,10 @@ int main(int argc, char** argv) {
       const std::string v = value();
       options.boundaryBigramWeight = ParseNumber(arg, v, 0);
       modelArgs.push_back(arg + " " + v);
-    } else if (arg == "--pair-shared") {
-      options.pairSharedSelection = true;
-      modelArgs.push_back(arg);
-    } else if (arg == "--foreign-ratio") {
-      const std::string v = value();
-      options.foreignRatio = ParseNumber(arg, v, 0);
-      modelArgs.push_back(arg + " " + v);
-    } else if (arg == "--foreign-max-share") {
-      const std::string v = value();
-      options.foreignMaxShare = ParseNumber(arg, v, 0);
-      modelArgs.push_back(arg + " " + v);
-    } else if (arg == "--foreign-pair-only") {
-      options.foreignPairOnly = true;
-      modelArgs.push_back(arg);
-    } else if (arg == "--pair-contrast") {
-      const std::string v = value();
-      options.pairContrast = ParseNumber(arg, v, 0);
-      modelArgs.push_back(arg + " " + v);
     } else if (arg == "--count-exponent") {
       const std::string v = value();
       options.countExponent = ParseNumber(arg, v, 0);
       modelArgs.push_back(arg + " " + v);
-    } else if (arg == "--boundary-weight") {
-      const std::string v = value();
-      options.boundaryWeight = ParseNumber(arg, v, 0);
-      modelArgs.push_back(arg + " " + v);
-    } else if (arg == "--damp-text") {
-      options.dampText = true;
-      modelArgs.push_back(arg);
-    } else if (arg == "--share-by-count") {
-      options.shareByCount = true;
-      modelArgs.push_back(arg);
     } else if (arg == "--text-weight") {
       const std::string v = value();
       options.textWeight = ParseNumber(arg, v, 0);
