@@ -85,7 +85,7 @@ std::string Where(const std::string& path, std::size_t lineIndex) {
 }
 
 // Training entries of a word list: "word<TAB>count" per line.
-SourceCounts CountWordList(const std::string& path, const LanguageSetup& setup) {
+SourceCounts CountWordList(const std::string& path, const LanguageSetup& setup, double exponent) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw TrainerError(path + ": cannot open");
   SourceCounts out;
@@ -105,7 +105,7 @@ SourceCounts CountWordList(const std::string& path, const LanguageSetup& setup) 
       throw TrainerError(Where(path, i) + ": bad count '" + countText + "'");
     if (corpus::IsHeldOutWord(field)) continue;
     if (!text::TryDecodeUtf8(field, word)) throw TrainerError(Where(path, i) + ": invalid UTF-8");
-    CountText(word, static_cast<double>(count), setup, bag, out);
+    CountText(word, std::pow(static_cast<double>(count), exponent), setup, bag, out);
   }
   return out;
 }
@@ -150,12 +150,12 @@ struct LanguageCounts {
 };
 
 LanguageCounts CountLanguage(const LanguageSetup& setup, const TrainerOptions& options) {
-  SourceCounts list = CountWordList(options.corpusDir + "/words/" + setup.code + ".tsv", setup);
+  SourceCounts list = CountWordList(options.corpusDir + "/words/" + setup.code + ".tsv", setup, options.countExponent);
   SourceCounts text = CountRunningText(options.corpusDir + "/text/" + setup.code + ".txt", setup);
 
-  // Shares proportional to the square root of each source's size, scaled so
-  // that the combined letter total is the sum of both.
-  const double rootList = std::sqrt(list.letters), rootText = std::sqrt(text.letters);
+  // Shares proportional to the square root of each source's size (the text's
+  // weighted), scaled so that the combined letter total is the sum of both.
+  const double rootList = std::sqrt(list.letters), rootText = options.textWeight * std::sqrt(text.letters);
   const double combined = list.letters + text.letters;
   LanguageCounts out;
   if (combined <= 0) return out;
@@ -184,6 +184,7 @@ LanguageCounts CountLanguage(const LanguageSetup& setup, const TrainerOptions& o
   for (std::size_t i = 0; i < out.grams.size(); ++i) {
     const Key& key = out.grams[i].first;
     const std::size_t n = LengthOf(key);
+    if (n == 0) continue;  // never counted; keeps the weight look-up in range
     double w = options.lengthWeights[n - 1];
     const bool boundaryBigram = n == 2 && (key[0] == u'_' || key[1] == u'_');
     if (setup.reduceBoundaryBigrams && boundaryBigram) w *= options.boundaryBigramWeight;

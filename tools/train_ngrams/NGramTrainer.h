@@ -4,13 +4,15 @@
 // words/<code>.tsv (see corpus/HeldOut.h for the held-out part, which is never
 // read) goes through the library's own NextWord and ExtractNGrams, so training
 // sees exactly the words and n-grams the scorer sees. A list entry counts with
-// its frequency as weight, a text line with weight 1.
+// its frequency raised to a power below 1 (countExponent) as weight, a text
+// line with weight 1.
 //
 // Combining the two sources: each source's n-gram counts are rescaled so that
-// its share of the language's letters (unigram occurrences) is proportional to
-// the square root of its own letter total, the rule the corpus itself uses to
-// merge its sources; the combined total equals the sum of both. A source with
-// no data simply has no share.
+// its share of the language's letters (unigram occurrences, as weighted) is
+// proportional to the square root of its own letter total, the rule the
+// corpus itself uses to merge its sources, with the running text's root
+// counted textWeight times; the combined total equals the sum of both. A
+// source with no data simply has no share.
 //
 // Model: per language L and n-gram g of length n,
 //   p_L(g) = (c_L(g) + a) / (N_L,n + a V_L,n)
@@ -75,6 +77,16 @@ struct TrainerOptions {
   // Share of a close-pair member's table given to the n-grams that mark it
   // against its partner (0: none).
   double pairQuota = 0.1;
+  // A word-list entry counts with its frequency to this power. The words a
+  // detector meets are mostly words the training never saw; with counts as
+  // they are, a language's n-gram estimates are dominated by a few very
+  // frequent words, and the power keeps the frequency order while flattening
+  // it, so that the estimates follow the n-grams of many words.
+  double countExponent = 0.75;
+  // Weight of the running text's square root in the share rule (1: the
+  // corpus's own rule). Running text is the form detection sees; the lists are
+  // mostly subtitle and web vocabularies.
+  double textWeight = 2.0;
   BackgroundModel background = BackgroundModel::kLackingMean;
   unsigned jobs = 8;
 };

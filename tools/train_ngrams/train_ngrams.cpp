@@ -4,8 +4,8 @@
 // Usage: zl_train_ngrams --corpus <dir> --out <dir> [--table-size N]
 //                        [--smoothing A] [--length-weights w1,w2,w3,w4,w5]
 //                        [--background mean|lacking-mean|lacking-max] [--pair-quota S]
-//                        [--boundary-bigram-weight W]
-//                        [--jobs N] [--quiet]
+//                        [--boundary-bigram-weight W] [--count-exponent E]
+//                        [--text-weight W] [--jobs N] [--quiet]
 // Without model options it writes the committed tables (see NGramTrainer.h).
 //
 // All files are written to temporary names first and renamed only once every
@@ -32,8 +32,8 @@ using zerin::trainer::TrainerOptions;
             << "usage: zl_train_ngrams --corpus <dir> --out <dir> [--table-size N] [--smoothing A]\n"
             << "                       [--length-weights w1,..,w5]\n"
             << "                       [--background mean|lacking-mean|lacking-max] [--pair-quota S]\n"
-            << "                       [--boundary-bigram-weight W]\n"
-            << "                       [--jobs N] [--quiet]\n";
+            << "                       [--boundary-bigram-weight W] [--count-exponent E]\n"
+            << "                       [--text-weight W] [--jobs N] [--quiet]\n";
   std::exit(2);
 }
 
@@ -103,6 +103,14 @@ int main(int argc, char** argv) {
     } else if (arg == "--boundary-bigram-weight") {
       const std::string v = value();
       options.boundaryBigramWeight = ParseNumber(arg, v, 0);
+      modelArgs.push_back(arg + " " + v);
+    } else if (arg == "--count-exponent") {
+      const std::string v = value();
+      options.countExponent = ParseNumber(arg, v, 0);
+      modelArgs.push_back(arg + " " + v);
+    } else if (arg == "--text-weight") {
+      const std::string v = value();
+      options.textWeight = ParseNumber(arg, v, 0);
       modelArgs.push_back(arg + " " + v);
     } else if (arg == "--jobs") {
       options.jobs = static_cast<unsigned>(ParseNumber(arg, value(), 1));
