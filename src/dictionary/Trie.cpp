@@ -155,7 +155,9 @@ void Trie::BuildChainIndex() const {
     if (tableOfHead[head / kNodeSize].bits != kUnseen) return tableOfHead[head / kNodeSize];
     ChainTable table{0, 0};
     if (collect(head)) {
-      const std::uint32_t size = std::bit_ceil(static_cast<std::uint32_t>(2 * chain.size()));
+      // At least one free entry ends every probe; most chains are short,
+      // so the tables are kept small rather than sparse.
+      const std::uint32_t size = std::bit_ceil(static_cast<std::uint32_t>(chain.size() + 1));
       const std::uint32_t mask = size - 1;
       table = ChainTable{static_cast<std::uint32_t>(entries_.size()), static_cast<std::uint8_t>(std::countr_zero(size))};
       entries_.resize(entries_.size() + size, ChainEntry{kNoNode, 0, 0, 0, 0});

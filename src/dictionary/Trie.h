@@ -90,9 +90,11 @@ class Trie {
   std::uint32_t NewNode(char16_t ch);
   void Insert(const std::u16string& word, float weight);
 
-  // Chains shorter than this are scanned; a scan of a few adjacent nodes is
-  // as fast as a probe.
-  static constexpr std::uint32_t kMinIndexedChain = 6;
+  // Chains shorter than this are scanned. A walk leaves the tables at the
+  // first chain without one and scans from there on, so tables even for
+  // chains of three keep most walks in them (known English words: about
+  // 95 ns instead of 165 with tables from six nodes up).
+  static constexpr std::uint32_t kMinIndexedChain = 3;
   // One entry of a chain's hash table: the first node of the chain with unit
   // `ch`, its child link (0 when it has none or it leads off the nodes) and
   // where the table of that child's chain lies (childBits 0: it has none), so
