@@ -131,7 +131,13 @@ CORPUS_MIN_DEFAULT = 3
 EXTRA_MIN_PER_MILLION = 5.0
 EXTRA_MIN_COUNT = 20
 # Per language: (count, per million, reason) in place of the two above.
-EXTRA_MIN_BY_CODE = {}
+# Indonesian: hunspell-id (31 000 entries) accepts only about 35 000 of the
+# corpus's forms and rejects a tenth of its tokens; taking the rejected words
+# seen 3 times raised held-out coverage from 96.5% to 97.1% (for af, is, ru,
+# sk and tr the same rule lowered it).
+EXTRA_MIN_BY_CODE = {
+    "id": (3, 0.0, "hunspell-id lacks many affixed forms and loanwords the corpus uses"),
+}
 # A corpus word is foreign noise when another language's list has it this many
 # times more often (relative frequency) and it is rare here (below
 # FOREIGN_MAX_REL); frequent words shared by related languages stay.
