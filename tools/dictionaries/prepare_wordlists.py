@@ -150,11 +150,16 @@ FOREIGN_MAX_REL = 2e-4
 # count), and at most MAX_EXPANDED_FORMS forms are read per language, so
 # agglutinative languages cannot explode.
 EXPANSION_FACTOR = 0.02
+# Lithuanian: hunspell-lt's paradigms (verbs with hundreds of participle
+# forms) give 2.8 million forms for 140 000 attested ones; ranked at 0.02 they
+# crowd attested forms out of the budget, so they come after them (held-out
+# coverage 77% at 0.02, 81% at 0.005, 84% at 0.001).
+EXPANSION_FACTOR_BY_CODE = {"lt": 0.001}
 EXPANSION_BATCH = 500
 # Not expanded: Basque, whose checker takes minutes per hundred thousand words
 # (and the corpus has no Basque running text to measure a gain), and Turkish,
 # whose paradigms of hundreds of forms per lemma crowd the attested words out
-# of the node budget (held-out coverage falls from 90% to under 80%).
+# of the node budget (held-out coverage falls from 86% to 78%).
 EXPANSION_SKIP = {"eu", "tr"}
 MAX_EXPANDED_FORMS = 3_000_000
 # Longest word kept, in UTF-16 units (the corpus keeps at most 50 characters).
@@ -848,7 +853,9 @@ def main():
     ap.add_argument("--out", required=True)
     ap.add_argument("--codes", nargs="*", default=CODES)
     ap.add_argument("--jobs", type=int, default=8)
-    ap.add_argument("--expansion-factor", type=float, default=EXPANSION_FACTOR)
+    ap.add_argument("--expansion-factor", type=float, default=None,
+                    help="rank factor of expanded forms for every language (default: "
+                         "EXPANSION_FACTOR_BY_CODE, else EXPANSION_FACTOR)")
     a = ap.parse_args()
     for c in a.codes:
         if c not in CODES:
@@ -860,7 +867,9 @@ def main():
     ensure_packages()
     log("foreign-noise table")
     table_path = foreign_table(a.corpus, a.cache)
-    jobs = [(c, a.corpus, a.cache, a.out, a.expansion_factor) for c in a.codes]
+    jobs = [(c, a.corpus, a.cache, a.out,
+             a.expansion_factor if a.expansion_factor is not None
+             else EXPANSION_FACTOR_BY_CODE.get(c, EXPANSION_FACTOR)) for c in a.codes]
     # Loaded once here: the forked workers share the table's pages.
     _init(table_path)
     with ProcessPoolExecutor(max_workers=a.jobs, mp_context=multiprocessing.get_context("fork")) as ex:

@@ -123,7 +123,8 @@ def main():
     L.append("## How the word lists are made")
     L.append("")
     L.append("`tools/dictionaries/prepare_wordlists.py` builds one list per language "
-             "from the training corpus (`words/<code>.tsv`, `sources/`, `text/`) and, "
+             "from the training corpus (`sources/` and `text/`; `words/` only to "
+             "compare a word's frequency across languages) and, "
              "where Debian has one, the language's spelling dictionary (installed "
              "with apt-get when missing).")
     L.append("")
@@ -156,7 +157,7 @@ def main():
              "Basque, as its checker is very slow and the corpus has no Basque "
              "text to measure a gain, and Turkish, whose paradigms of hundreds of "
              "forms per lemma crowd the attested words out of the node budget "
-             "(held-out coverage fell from 90% to under 80%); aspell's Welsh list "
+             "(held-out coverage fell from 86% to 78%); aspell's Welsh list "
              "is already a list of full forms, and Voikko lists neither base forms "
              "nor expansions); "
              "then the dictionary's own base forms that stand alone as words. Asking "
@@ -194,7 +195,10 @@ def main():
              f"left out; at most {prep.MAX_WORD_UNITS} UTF-16 units.")
     L.append("- Order and budget: each list is sorted by corpus count, most frequent "
              f"first (an expanded form ranks as {prep.EXPANSION_FACTOR:g} times the "
-             "smallest lemma count of its batch; words without a count come last). "
+             "smallest lemma count of its batch"
+             + "".join(f", for {c} {f:g} times" for c, f in sorted(prep.EXPANSION_FACTOR_BY_CODE.items()))
+             + ", which puts Lithuanian's expanded forms, 2.8 million from hunspell-lt's "
+             "large paradigms, after its attested ones; words without a count come last). "
              "`zl-dictionary-build` keeps the longest head of the list whose word "
              "graph fits the language's node budget (`tools/dictionaries/budgets.tsv`).")
     L.append("")
