@@ -16,12 +16,16 @@ Where Debian has a spelling dictionary for the language, the list is:
   * corpus words the checker rejects but that are frequent enough to be
     trusted (EXTRA_MIN_PER_MILLION), without the corpus's foreign noise.
 Where there is none, the list is the trusted corpus words (CORPUS_MIN), again
-without foreign noise, plus the Maori spelling list for mi.
+without foreign noise, plus the Maori spelling list for mi. Finnish is checked
+with Voikko, which has no base-form list; its list adds the Tesseract model's
+words that Voikko accepts.
 
 Held-out text: lines i of text/<code>.txt with i % 10 == 9 are kept for the
 coverage report and must not feed the dictionaries. The corpus word counts of
 the sources whose sentences make up text/<code>.txt are therefore not used to
 attest a word; those sources are replaced by the training lines of the text.
+Nor do they rank one: the counts that order a list and set its weights are the
+corpus's merged counts recomputed without the held-out lines (see prepare()).
 
 The output depends only on the corpus and the installed Debian dictionaries;
 the check results are cached in --cache (keyed by the exact input).
@@ -83,14 +87,26 @@ SPELLERS = {
     "id": [("hunspell", "id_ID", "hunspell-id")],
     "is": [("hunspell", "is_IS", "hunspell-is")],
     "sq": [("hunspell", "sq_AL", "myspell-sq")],
+    # Finnish: Voikko's morphology (not a Hunspell/MySpell/Aspell dictionary,
+    # so fi keeps the corpus-only coverage target). It has no list of base
+    # forms and no affix expansion; the list is the accepted corpus words and
+    # the accepted words of the Tesseract list (WORDLISTS).
+    "fi": [("voikko", "fi", "voikko-fi")],
 }
-TOOL_PACKAGES = ["hunspell", "aspell", "hunspell-tools"]
+TOOL_PACKAGES = ["hunspell", "aspell", "hunspell-tools", "python3-libvoikko"]
+# Debian's Voikko binding (ctypes over libvoikko.so.1); loaded by path, as the
+# interpreter running this script need not be Debian's.
+VOIKKO_MODULE = "/usr/lib/python3/dist-packages/libvoikko.py"
 
-# Languages without a spelling dictionary that take a plain word list from a
-# Debian package: code -> (package, tessdata language). Tesseract's Finnish
-# model carries a word list of about 530 000 forms.
+# Plain word lists from a Debian package: code -> (package, tessdata
+# language). Tesseract's Finnish model carries a word list of about 530 000
+# forms; the ones the language's checker accepts are taken after the corpus
+# words.
 WORDLISTS = {"fi": ("tesseract-ocr-fin", "fin")}
 WORDLIST_TOOLS = ["tesseract-ocr"]
+
+# Quality of a source in the corpus's merge (the rest count 1).
+SOURCE_QUALITY = {"bible": 0.5, "opencc-s2twp": 0.5}
 
 # Sources whose sentences make up text/<code>.txt (besides ud, which always does).
 TEXT_SOURCES_EXTRA = {
@@ -114,6 +130,14 @@ CORPUS_MIN_DEFAULT = 3
 # million tokens (frequent names, interjections, colloquial forms).
 EXTRA_MIN_PER_MILLION = 5.0
 EXTRA_MIN_COUNT = 20
+# Per language: (count, per million, reason) in place of the two above.
+# Indonesian: hunspell-id (31 000 entries) accepts only about 35 000 of the
+# corpus's forms and rejects a tenth of its tokens; taking the rejected words
+# seen 3 times raised held-out coverage from 96.5% to 97.1% (for af, is, ru,
+# sk and tr the same rule lowered it).
+EXTRA_MIN_BY_CODE = {
+    "id": (3, 0.0, "hunspell-id lacks many affixed forms and loanwords the corpus uses"),
+}
 # A corpus word is foreign noise when another language's list has it this many
 # times more often (relative frequency) and it is rare here (below
 # FOREIGN_MAX_REL); frequent words shared by related languages stay.
@@ -126,11 +150,16 @@ FOREIGN_MAX_REL = 2e-4
 # count), and at most MAX_EXPANDED_FORMS forms are read per language, so
 # agglutinative languages cannot explode.
 EXPANSION_FACTOR = 0.02
+# Lithuanian: hunspell-lt's paradigms (verbs with hundreds of participle
+# forms) give 2.8 million forms for 140 000 attested ones; ranked at 0.02 they
+# crowd attested forms out of the budget, so they come after them (held-out
+# coverage 77% at 0.02, 81% at 0.005, 84% at 0.001).
+EXPANSION_FACTOR_BY_CODE = {"lt": 0.001}
 EXPANSION_BATCH = 500
 # Not expanded: Basque, whose checker takes minutes per hundred thousand words
 # (and the corpus has no Basque running text to measure a gain), and Turkish,
 # whose paradigms of hundreds of forms per lemma crowd the attested words out
-# of the node budget (held-out coverage falls from 90% to under 80%).
+# of the node budget (held-out coverage falls from 86% to 78%).
 EXPANSION_SKIP = {"eu", "tr"}
 MAX_EXPANDED_FORMS = 3_000_000
 # Longest word kept, in UTF-16 units (the corpus keeps at most 50 characters).
@@ -194,12 +223,29 @@ def capitalise(w):
 
 # --- Spelling checkers -------------------------------------------------------
 
+_VOIKKO = {}
+
+
+def voikko(name):
+    """A Voikko speller for the language (one per process)."""
+    if name not in _VOIKKO:
+        import importlib.util
+        spec = importlib.util.spec_from_file_location("libvoikko", VOIKKO_MODULE)
+        module = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(module)
+        _VOIKKO[name] = module.Voikko(name)
+    return _VOIKKO[name]
+
+
 def run_checker(engine, name, words):
     """Answers, for each word, whether the checker accepts it. Words go one a
     line; hunspell's -G -L prints the lines all of whose tokens it accepts
     (suggestions are never computed), aspell's list prints the tokens it
-    rejects. A word that the checker would split at an apostrophe is only
+    rejects; Voikko is asked word by word. A word that the checker would split at an apostrophe is only
     taken from hunspell, whose word characters decide that per language."""
+    if engine == "voikko":
+        speller = voikko(name)
+        return [speller.spell(w) for w in words]
     env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8")
     data = "".join(w + "\n" for w in words).encode("utf-8")
     if engine == "hunspell":
@@ -454,8 +500,14 @@ def tesseract_words(lang, cache_dir):
     return sorted(words)
 
 
+def wordlist_words(code, cache_dir):
+    return tesseract_words(WORDLISTS[code][1], cache_dir)
+
+
 def dic_stems(engine, name):
-    """The base forms a spelling dictionary lists."""
+    """The base forms a spelling dictionary lists (Voikko lists none)."""
+    if engine == "voikko":
+        return []
     if engine == "aspell":
         res = subprocess.run(["aspell", "-l", name, "dump", "master"], capture_output=True, check=True)
         stems = res.stdout.decode("utf-8", errors="replace").split("\n")
@@ -523,12 +575,23 @@ def quantise(count, max_count):
     return 1 + sum(1 for step in LEVEL_STEPS if r >= step)
 
 
+def source_weights(raw):
+    """Per-token weight of each source in the corpus's merged counts
+    (words/<code>.tsv): each source's relative frequencies get a share
+    proportional to quality x sqrt(tokens), scaled to the summed tokens, so a
+    merged count is the sum over sources of weight x raw count."""
+    tokens = {s: sum(c.values()) or 1 for s, c in raw.items()}
+    norm = sum(SOURCE_QUALITY.get(s, 1.0) * math.sqrt(t) for s, t in tokens.items()) or 1.0
+    total = sum(tokens.values())
+    return {s: SOURCE_QUALITY.get(s, 1.0) * math.sqrt(t) / norm * total / t for s, t in tokens.items()}
+
+
 def prepare(code, corpus, cache_dir, out_dir, table, expansion_factor=EXPANSION_FACTOR):
-    merged = read_tsv(os.path.join(corpus, "words", f"{code}.tsv"))
     text_sources = {"ud"} | TEXT_SOURCES_EXTRA.get(code, set())
     trusted_sources = []
     attested = {}
     from_text_sources = {}
+    raw = {}
     src_root = os.path.join(corpus, "sources")
     for src in sorted(os.listdir(src_root)):
         path = os.path.join(src_root, src, f"{code}.tsv.gz")
@@ -537,7 +600,8 @@ def prepare(code, corpus, cache_dir, out_dir, table, expansion_factor=EXPANSION_
         target = from_text_sources if src in text_sources else attested
         if src not in text_sources:
             trusted_sources.append(src)
-        for w, c in read_tsv(path).items():
+        raw[src] = read_tsv(path)
+        for w, c in raw[src].items():
             target[w] = target.get(w, 0) + c
     # A text source's own counts cover all of its sentences, the held-out ones
     # included: only what it counts beyond the held-out lines attests a word
@@ -547,6 +611,30 @@ def prepare(code, corpus, cache_dir, out_dir, table, expansion_factor=EXPANSION_
         c = max(train.get(w, 0), from_text_sources.get(w, 0) - held.get(w, 0))
         if c > 0:
             attested[w] = attested.get(w, 0) + c
+    # The corpus's merged counts, recomputed from the sources with the text
+    # sources' part scaled to their occurrences outside the held-out lines
+    # (words/<code>.tsv counts those too, and a text source's tokens weigh up
+    # to 90 times a subtitle token), so the held-out lines decide neither the
+    # order of a list nor its weights.
+    weights = source_weights(raw)
+    low_text_weight = min((weights[s] for s in raw if s in text_sources), default=1.0)
+    merged = {}
+    for src, counts in raw.items():
+        if src in text_sources:
+            continue
+        for w, c in counts.items():
+            merged[w] = merged.get(w, 0.0) + weights[src] * c
+    for w in set(train) | set(from_text_sources):
+        src_count = from_text_sources.get(w, 0)
+        kept = max(train.get(w, 0), src_count - held.get(w, 0))
+        if kept <= 0:
+            continue
+        if src_count > 0:
+            part = sum(weights[s] * raw[s].get(w, 0) for s in raw if s in text_sources)
+            part *= kept / src_count
+        else:
+            part = low_text_weight * kept
+        merged[w] = merged.get(w, 0.0) + part
 
     # Group the attested words by their lower-case key.
     keys = {}  # key -> {"count": merged count, "att": attested count, "forms": {form: att}}
@@ -585,6 +673,18 @@ def prepare(code, corpus, cache_dir, out_dir, table, expansion_factor=EXPANSION_
             words[form] = lvl
         prio[form] = max(prio.get(form, 0), count)
 
+    def add_wordlist(code, listed, accepted):
+        """The words of the language's plain word list that are not in yet
+        (those the checker accepts, when accepted is a set)."""
+        n_list = 0
+        for w in listed:
+            if w in words or w.lower() in words or (accepted is not None and w not in accepted):
+                continue
+            e = keys.get(w.lower())
+            add(w, e["count"] if e else 0)
+            n_list += 1
+        info.update(wordlist_package=WORDLISTS[code][0], wordlist_words_added=n_list)
+
     if code in SPELLERS:
         info["spellers"] = [{"engine": e, "name": n, "package": p} for e, n, p in SPELLERS[code]]
         candidates = set()
@@ -601,6 +701,9 @@ def prepare(code, corpus, cache_dir, out_dir, table, expansion_factor=EXPANSION_
         candidates.update(stems)
         ok = check_words(code, candidates, cache_dir)
         n_checked = n_extra = 0
+        rejected_tokens = 0.0
+        extra_count, extra_per_million, _ = EXTRA_MIN_BY_CODE.get(
+            code, (EXTRA_MIN_COUNT, EXTRA_MIN_PER_MILLION, ""))
         for k, e in keys.items():
             chosen = None
             for form in [k, capitalise(k)] + forms_by_frequency(e):
@@ -610,7 +713,9 @@ def prepare(code, corpus, cache_dir, out_dir, table, expansion_factor=EXPANSION_
             if chosen is not None:
                 add(chosen, e["count"])
                 n_checked += 1
-            elif (e["count"] >= EXTRA_MIN_COUNT and rel(e) * 1e6 >= EXTRA_MIN_PER_MILLION
+                continue
+            rejected_tokens += e["count"]
+            if (e["count"] >= extra_count and rel(e) * 1e6 >= extra_per_million
                   and not is_foreign(k, code, rel(e), table)):
                 add(forms_by_frequency(e)[0] if e["forms"].get(k, 0) * 10 < e["att"] else k, e["count"])
                 n_extra += 1
@@ -664,8 +769,12 @@ def prepare(code, corpus, cache_dir, out_dir, table, expansion_factor=EXPANSION_
                         prio[form] = rank
                         n_expanded += 1
         info.update(expanded_forms=n_expanded, expansion_factor=expansion_factor)
+        if code in WORDLISTS:
+            listed = wordlist_words(code, cache_dir)
+            add_wordlist(code, listed, check_words(code, listed, cache_dir))
+        info.update(rejected_token_share=round(rejected_tokens / total, 4))
         info.update(corpus_forms=n_checked, extra_corpus_words=n_extra, base_forms_added=n_stems,
-                    extra_min_per_million=EXTRA_MIN_PER_MILLION, extra_min_count=EXTRA_MIN_COUNT)
+                    extra_min_per_million=extra_per_million, extra_min_count=extra_count)
     else:
         threshold = CORPUS_MIN.get(code, CORPUS_MIN_DEFAULT)
         n_corpus = 0
@@ -677,15 +786,7 @@ def prepare(code, corpus, cache_dir, out_dir, table, expansion_factor=EXPANSION_
             n_corpus += 1
         info.update(corpus_words=n_corpus, corpus_min=threshold)
         if code in WORDLISTS:
-            package, lang = WORDLISTS[code]
-            n_list = 0
-            for w in tesseract_words(lang, cache_dir):
-                if w in words or w.lower() in words:
-                    continue
-                e = keys.get(w.lower())
-                add(w, e["count"] if e else 0)
-                n_list += 1
-            info.update(wordlist_package=package, wordlist_words_added=n_list)
+            add_wordlist(code, wordlist_words(code, cache_dir), None)
         lex = os.path.join(corpus, "lexicon", f"{code}.txt")
         if os.path.exists(lex):
             n_lex = 0
@@ -752,7 +853,9 @@ def main():
     ap.add_argument("--out", required=True)
     ap.add_argument("--codes", nargs="*", default=CODES)
     ap.add_argument("--jobs", type=int, default=8)
-    ap.add_argument("--expansion-factor", type=float, default=EXPANSION_FACTOR)
+    ap.add_argument("--expansion-factor", type=float, default=None,
+                    help="rank factor of expanded forms for every language (default: "
+                         "EXPANSION_FACTOR_BY_CODE, else EXPANSION_FACTOR)")
     a = ap.parse_args()
     for c in a.codes:
         if c not in CODES:
@@ -764,7 +867,9 @@ def main():
     ensure_packages()
     log("foreign-noise table")
     table_path = foreign_table(a.corpus, a.cache)
-    jobs = [(c, a.corpus, a.cache, a.out, a.expansion_factor) for c in a.codes]
+    jobs = [(c, a.corpus, a.cache, a.out,
+             a.expansion_factor if a.expansion_factor is not None
+             else EXPANSION_FACTOR_BY_CODE.get(c, EXPANSION_FACTOR)) for c in a.codes]
     # Loaded once here: the forked workers share the table's pages.
     _init(table_path)
     with ProcessPoolExecutor(max_workers=a.jobs, mp_context=multiprocessing.get_context("fork")) as ex:

@@ -55,6 +55,7 @@ PACKAGE_LICENCES = {
     "hunspell-is": "CC-BY-SA-3.0",
     "myspell-sq": "GPL-2+",
     "tesseract-ocr-fin": "Apache-2.0",
+    "voikko-fi": "GPL-2+",
 }
 
 # Licences of the corpus sources, as the corpus's SOURCES.md states them.
@@ -122,7 +123,8 @@ def main():
     L.append("## How the word lists are made")
     L.append("")
     L.append("`tools/dictionaries/prepare_wordlists.py` builds one list per language "
-             "from the training corpus (`words/<code>.tsv`, `sources/`, `text/`) and, "
+             "from the training corpus (`sources/` and `text/`; `words/` only to "
+             "compare a word's frequency across languages) and, "
              "where Debian has one, the language's spelling dictionary (installed "
              "with apt-get when missing).")
     L.append("")
@@ -131,8 +133,18 @@ def main():
              "sources whose sentences make up the text (ud always; also nchlt, "
              "autshumato, bible, ast-zu or mi-corpus where the text holds them) "
              "attest a word only by what they count beyond its occurrences in the "
-             "held-out lines; the training lines attest their own words.")
-    L.append("- Languages with a spelling dictionary: every attested corpus word the "
+             "held-out lines; the training lines attest their own words. A word's "
+             "count, which orders the list and sets its weight, is the corpus's "
+             "merged count (each source's relative frequencies weighted by quality "
+             "x sqrt(tokens), as `words/<code>.tsv` has them) recomputed from "
+             "`sources/` with each text source's part scaled to the word's "
+             "occurrences outside the held-out lines: `words/<code>.tsv` counts "
+             "those lines too, and a text source's token can weigh 90 times a "
+             "subtitle token, so its counts would let the held-out lines choose "
+             "which words fit the budget.")
+    L.append("- Languages with a spelling dictionary (Hunspell, MySpell or Aspell; "
+             "for fi Voikko's Finnish morphology, voikko-fi, through Debian's "
+             "python3-libvoikko): every attested corpus word the "
              "checker accepts, written as the dictionary writes it (tried in lower "
              "case, then capitalised, then as the corpus writes it), so proper nouns "
              "stay capitalised and common words stay lower case; then the full "
@@ -145,8 +157,9 @@ def main():
              "Basque, as its checker is very slow and the corpus has no Basque "
              "text to measure a gain, and Turkish, whose paradigms of hundreds of "
              "forms per lemma crowd the attested words out of the node budget "
-             "(held-out coverage fell from 90% to under 80%); aspell's Welsh list "
-             "is already a list of full forms); "
+             "(held-out coverage fell from 86% to 78%); aspell's Welsh list "
+             "is already a list of full forms, and Voikko lists neither base forms "
+             "nor expansions); "
              "then the dictionary's own base forms that stand alone as words. Asking "
              "the checker about the corpus's words gives the same set as expanding "
              "every affix and intersecting with the corpus, also for compounds that "
@@ -155,14 +168,17 @@ def main():
              f"{prep.MAX_EXPANDED_FORMS:,} forms per language. Corpus words the "
              f"checker rejects are kept when they occur at least "
              f"{prep.EXTRA_MIN_PER_MILLION:g} times per million tokens (and at least "
-             f"{prep.EXTRA_MIN_COUNT} times) and are not foreign noise.")
-    L.append("- Languages without one (mi xh mk fi zu mt ms): the attested corpus "
+             f"{prep.EXTRA_MIN_COUNT} times) and are not foreign noise"
+             + "".join(f"; for {c} at least {n} times, whatever the frequency ({why})"
+                       for c, (n, _, why) in sorted(prep.EXTRA_MIN_BY_CODE.items()))
+             + ". For fi the words of the list of Debian's Tesseract Finnish "
+             "model (tesseract-ocr-fin, read with `combine_tessdata` and "
+             "`dawg2wordlist`; entries in capitals are taken in lower case) that "
+             "Voikko accepts come after the corpus words.")
+    L.append("- Languages without one (mi xh mk zu mt ms): the attested corpus "
              "words whose attested count reaches the threshold in the table, "
              "without foreign noise; for mi also the corpus's Māori spelling list "
-             "(`lexicon/mi.txt`) and for fi the word list of Debian's Tesseract "
-             "Finnish model (tesseract-ocr-fin, read with `combine_tessdata` and "
-             "`dawg2wordlist`; entries in capitals are taken in lower case), both "
-             "after the corpus words. Lower case unless the corpus writes the word "
+             "(`lexicon/mi.txt`), after the corpus words. Lower case unless the corpus writes the word "
              "capitalised in more than nine tenths of its occurrences. The threshold "
              "is 1 for xh and zu: their corpora are small for languages whose words "
              "carry long chains of affixes, so most forms are attested once, and a "
@@ -179,7 +195,10 @@ def main():
              f"left out; at most {prep.MAX_WORD_UNITS} UTF-16 units.")
     L.append("- Order and budget: each list is sorted by corpus count, most frequent "
              f"first (an expanded form ranks as {prep.EXPANSION_FACTOR:g} times the "
-             "smallest lemma count of its batch; words without a count come last). "
+             "smallest lemma count of its batch"
+             + "".join(f", for {c} {f:g} times" for c, f in sorted(prep.EXPANSION_FACTOR_BY_CODE.items()))
+             + ", which puts Lithuanian's expanded forms, 2.8 million from hunspell-lt's "
+             "large paradigms, after its attested ones; words without a count come last). "
              "`zl-dictionary-build` keeps the longest head of the list whose word "
              "graph fits the language's node budget (`tools/dictionaries/budgets.tsv`).")
     L.append("")
@@ -258,8 +277,9 @@ def main():
              "data/ZerinDictionaries.pdf` (or `--embedded` for the library's own "
              "IsWord): share of the lower-case alphabetic tokens of the held-out "
              "lines that the dictionary answers as words (the library's lookup with "
-             "its case variants). Targets: 97% where Debian has a spelling "
-             "dictionary, 90% elsewhere. bg ca it pl hu et eu gl ms have no running "
+             "its case variants). Targets: 97% where Debian has a Hunspell, "
+             "MySpell or Aspell dictionary, 90% elsewhere (fi too: Voikko is a "
+             "checker, but its word list is the corpus's and Tesseract's). bg ca it pl hu et eu gl ms have no running "
              "text in the corpus and are not measured.")
     L.append("")
     L.append(coverage)

@@ -1,0 +1,89 @@
+#!/usr/bin/env python3
+"""Checks that the held-out lines of a language's text choose nothing in its
+word list: neither which words it has nor their order and weights. Runs
+prepare_wordlists.prepare() on a small corpus written to a temporary folder.
+Exits 77 (skipped) when the tool's `regex` module is not installed."""
+
+import gzip
+import os
+import sys
+import tempfile
+
+try:
+    import regex  # noqa: F401
+except ImportError:
+    print("regex module not installed: skipped")
+    sys.exit(77)
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "dictionaries"))
+import prepare_wordlists as prep  # noqa: E402
+
+
+def write_counts(path, counts, compress):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    opener = gzip.open if compress else open
+    with opener(path, "wt", encoding="utf-8") as f:
+        for w, c in sorted(counts.items(), key=lambda e: -e[1]):
+            f.write(f"{w}\t{c}\n")
+
+
+def count_tokens(lines):
+    out = {}
+    for line in lines:
+        for tok in line.split():
+            out[tok] = out.get(tok, 0) + 1
+    return out
+
+
+def main():
+    # Ten lines of text; line 9 is held out. "zeta" and "kappa" occur mostly
+    # there, "beta" twice and "gamma" once in the training lines only, "alpha"
+    # only in the held-out line. The text source (ud) counts every line, as the
+    # corpus's own counts do; the subtitle list is not text and counts whole.
+    lines = ["beta zeta", "beta", "gamma", "kappa"] + ["filler"] * 5 + ["zeta zeta zeta zeta alpha kappa kappa kappa"]
+    ud = count_tokens(lines)
+    subtitles = {"kappa": 2000, "omega": 2300, "delta": 1, "filler": 500000}
+    failures = []
+    with tempfile.TemporaryDirectory() as tmp:
+        corpus = os.path.join(tmp, "corpus")
+        write_counts(os.path.join(corpus, "sources", "ud", "xh.tsv.gz"), ud, True)
+        write_counts(os.path.join(corpus, "sources", "opensubtitles2018", "xh.tsv.gz"), subtitles, True)
+        merged = dict(subtitles)
+        for w, c in ud.items():
+            merged[w] = merged.get(w, 0) + 100 * c  # small text sources weigh much more per token
+        write_counts(os.path.join(corpus, "words", "xh.tsv"), merged, False)
+        os.makedirs(os.path.join(corpus, "text"))
+        with open(os.path.join(corpus, "text", "xh.txt"), "w", encoding="utf-8") as f:
+            f.write("\n".join(lines) + "\n")
+        out = os.path.join(tmp, "lists")
+        os.makedirs(out)
+        prep.prepare("xh", corpus, tmp, out, {})
+        with open(os.path.join(out, "xh.tsv"), encoding="utf-8") as f:
+            order = [line.split("\t")[0] for line in f]
+
+    def expect(ok, what):
+        if not ok:
+            failures.append(what)
+
+    expect("alpha" not in order, "a word of the held-out line only is listed")
+    expect(all(w in order for w in ("beta", "gamma", "zeta", "kappa", "omega", "delta")),
+           f"an attested word is missing: {order}")
+    if not failures:
+        # zeta: one training occurrence, like gamma, so it must not outrank
+        # beta (two), whatever its four held-out occurrences add to the
+        # corpus's count; ud tokens outweigh subtitle tokens, so gamma (one ud
+        # token) ranks above delta (one subtitle token).
+        expect(order.index("beta") < order.index("zeta"), f"held-out occurrences raise a word: {order}")
+        expect(order.index("beta") < order.index("gamma") < order.index("delta"),
+               f"training counts are not weighted as the corpus weighs its sources: {order}")
+        # kappa: 2000 subtitle tokens and one training ud token (about 170
+        # subtitle tokens' worth here) stay below omega's 2300; its three
+        # held-out ud tokens must not lift it above.
+        expect(order.index("omega") < order.index("kappa"), f"held-out occurrences raise a word: {order}")
+    for f in failures:
+        print("FAIL:", f)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
