@@ -536,7 +536,7 @@ tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const
 
   // Adds the word's terms to the sums; false when the background knows none
   // of its n-grams (the word is then not counted).
-  auto ScoreWord = [&](const std::u16string& word) {
+  auto scoreWord = [&](const std::u16string& word) {
     if (longText && !memoize && wordCount >= kMemoMinWords) {
       memo_.Reset(entries.size());
       memoize = true;
@@ -622,7 +622,7 @@ tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const
     const bool allIdeographic = std::all_of(word.begin(), word.end(), IsIdeographic);
     wordCount += allIdeographic ? static_cast<std::uint32_t>(word.size()) : 1u;
 
-    if (!ScoreWord(word)) {
+    if (!scoreWord(word)) {
       wordCount -= 1;
       continue;
     }

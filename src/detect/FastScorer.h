@@ -104,9 +104,10 @@ class FastScorer {
     // The slot of `word` (empty or another word's when it is not there), or
     // null for a word too long to remember.
     Slot* SlotOf(const std::u16string& word);
-    // Remembers the per-language sums of the word that `slot` holds, 4 lanes per language as the scorer keeps them (null: the word
-    // adds nothing to any language); the counters and the shared sum are
-    // set by the caller. A word whose sums do not fit the cells is left out.
+    // Remembers the per-language sums of the word that `slot` holds, 4 lanes
+    // per language as the scorer keeps them (null: the word adds nothing to
+    // any language); the counters and the shared sum are set by the caller.
+    // A word whose sums do not fit the cells stays seen, not remembered.
     static void Remember(Slot& slot, const std::uint64_t* sums, std::size_t languages);
     // Makes `slot` the slot of `word`, seen once and not remembered.
     static void Note(Slot& slot, const std::u16string& word);
