@@ -150,11 +150,18 @@ FOREIGN_MAX_REL = 2e-4
 # count), and at most MAX_EXPANDED_FORMS forms are read per language, so
 # agglutinative languages cannot explode.
 EXPANSION_FACTOR = 0.02
-# Lithuanian: hunspell-lt's paradigms (verbs with hundreds of participle
-# forms) give 2.8 million forms for 140 000 attested ones; ranked at 0.02 they
-# crowd attested forms out of the budget, so they come after them (held-out
-# coverage 77% at 0.02, 81% at 0.005, 84% at 0.001).
-EXPANSION_FACTOR_BY_CODE = {"lt": 0.001}
+# Per-language factors, each the best of 0.0002, 0.001, 0.005, 0.02, 0.1 and
+# 0.5 by held-out coverage at the language's budget (ties keep the factor
+# nearest 0.02). The factor matters only where the budget's cut falls among
+# the attested and expanded forms; elsewhere (ru sk gd, whose heads hold all
+# of them, and the languages not swept) 0.02 stays. Lithuanian: hunspell-lt's
+# paradigms (verbs with hundreds of participle forms) give 2.8 million forms
+# for 140 000 attested ones; ranked at 0.02 they crowd attested forms out of
+# the budget, so they come after them (coverage 77% at 0.02, 81% at 0.005, 84%
+# at 0.001). Measured at the budgets of the time: nl 95.6% at 0.02, 95.7% at
+# 0.001; sv 96.2%, 96.4% at 0.1; sq 93.8%, 94.3% at 0.005; af 95.15%, 95.17%
+# at 0.001; is 94.0%, 94.2% at 0.5; uk is best at 0.02 (95.9%; 92.7% at 0.5).
+EXPANSION_FACTOR_BY_CODE = {"lt": 0.001, "nl": 0.001, "sv": 0.1, "sq": 0.005, "af": 0.001, "is": 0.5}
 EXPANSION_BATCH = 500
 # Not expanded: Basque, whose checker takes minutes per hundred thousand words
 # (and the corpus has no Basque running text to measure a gain), and Turkish,
@@ -607,7 +614,13 @@ def prepare(code, corpus, cache_dir, out_dir, table, expansion_factor=EXPANSION_
     # included: only what it counts beyond the held-out lines attests a word
     # (and the training lines themselves do).
     train, held = text_counts(os.path.join(corpus, "text", f"{code}.txt"))
-    for w in set(train) | set(from_text_sources):
+    # In sorted order, not a set's (which changes from run to run with the
+    # string hash): the order in which the dictionaries below are filled is
+    # the order in which a word's case forms add up to its count, and floating
+    # point sums of three or more terms depend on it, so equal-looking counts
+    # would tie differently and the list's order would change between runs.
+    text_words = sorted(set(train) | set(from_text_sources))
+    for w in text_words:
         c = max(train.get(w, 0), from_text_sources.get(w, 0) - held.get(w, 0))
         if c > 0:
             attested[w] = attested.get(w, 0) + c
@@ -624,7 +637,7 @@ def prepare(code, corpus, cache_dir, out_dir, table, expansion_factor=EXPANSION_
             continue
         for w, c in counts.items():
             merged[w] = merged.get(w, 0.0) + weights[src] * c
-    for w in set(train) | set(from_text_sources):
+    for w in text_words:
         src_count = from_text_sources.get(w, 0)
         kept = max(train.get(w, 0), src_count - held.get(w, 0))
         if kept <= 0:
@@ -806,8 +819,11 @@ def prepare(code, corpus, cache_dir, out_dir, table, expansion_factor=EXPANSION_
     info.update(words=len(words), levels=levels[1:])
     # Most frequent first: the builder keeps the longest head of the list that
     # fits the language's node budget. Words without a count (base forms,
-    # spelling-list words) come last, in code-point order.
-    ordered = sorted(words, key=lambda w: (-prio[w], w.encode("utf-16-be")))
+    # spelling-list words) come last, shorter before longer (short words are
+    # the common ones and cost fewer nodes), then in code-point order. Words
+    # with a count that tie on it stay in code-point order: an expanded batch
+    # shares one rank, and in that order its lemmas' forms stay together.
+    ordered = sorted(words, key=lambda w: (-prio[w], 0 if prio[w] > 0 else len(w), w.encode("utf-16-be")))
     tmp = os.path.join(out_dir, f"{code}.tsv.tmp")
     with open(tmp, "w", encoding="utf-8", newline="\n") as f:
         for w in ordered:
