@@ -478,8 +478,7 @@ tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const
   // Slots follow registry order; where that is also ascending code order (the
   // built-in registry), the earlier of two equal mids is the one that ranks
   // first, and the exact scan compares plain integers.
-  bool codesAscend = true;
-  for (std::size_t s = 1; s < eligible && codesAscend; ++s) codesAscend = code(s - 1) < code(s);
+  const bool codesAscend = registry.CodesAscend();
   auto topTwoExact = [&] {
     const auto* const lanes = reinterpret_cast<const std::int64_t*>(sums_.data()) + 2;
     const std::uint32_t* const language = languageOf_.data();

@@ -1,5 +1,6 @@
 #include "models/Languages.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "ZerinLanguage.h"
@@ -89,6 +90,9 @@ void Languages::Build() {
     for (const Language* entry : languages_) tables.push_back(FindTable(entry->code));
     index_.Build(tables, FindTable(kBackgroundCode), MissingScore());
   }
+  codesAscend_ = std::adjacent_find(languages_.begin(), languages_.end(), [](const Language* a, const Language* b) {
+                   return !(a->code < b->code);
+                 }) == languages_.end();
   initialized_ = true;
   builds_.fetch_add(1, std::memory_order_relaxed);
 }

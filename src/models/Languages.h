@@ -53,6 +53,10 @@ class Languages {
   // registry order; built from them at the end of Initialize.
   const NGramIndex& Index() const { return index_; }
   bool IsInitialized() const { return initialized_; }
+  // Whether the entries' codes ascend in registry order (the built-in
+  // registry's do), so that any subset in that order ranks equal scores by
+  // position alone.
+  bool CodesAscend() const { return codesAscend_; }
   DictionaryRegistry& Dictionaries() { return dictionaries_; }
 
  private:
@@ -61,6 +65,7 @@ class Languages {
   std::vector<Language*> languages_;
   std::mutex lock_;
   bool initialized_ = false;
+  bool codesAscend_ = false;
   NGramNodeArena arena_;  // storage of the profiles' and the background's nodes; outlives them
   NGramMap background_{arena_};
   NGramIndex index_;
