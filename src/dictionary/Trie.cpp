@@ -83,8 +83,9 @@ Trie::~Trie() {
   std::free(buffer_);
 }
 
-std::uint32_t Trie::FindNode(const char16_t* word) const {
-  if (buffer_ == nullptr || used_ == 0 || word[0] == 0) return kNoNode;
+Trie::WalkEnd Trie::Walk(const char16_t* word) const {
+  constexpr WalkEnd kNone{kNoNode, nullptr};
+  if (buffer_ == nullptr || used_ == 0 || word[0] == 0) return kNone;
   if (indexable_ && !indexed_) BuildChainIndex();
   std::uint32_t offset = 0;
   // The current chain's table, if it has one (bits 0: scan it).
@@ -98,33 +99,37 @@ std::uint32_t Trie::FindNode(const char16_t* word) const {
       std::uint32_t slot = unit & mask;
       const ChainEntry* entry = &entries_[first + slot];
       while (entry->ch != unit || entry->offset == kNoNode) {
-        if (entry->offset == kNoNode) return kNoNode;
+        if (entry->offset == kNoNode) return kNone;
         slot = (slot + 1) & mask;
         entry = &entries_[first + slot];
       }
-      if (word[i + 1] == 0) return entry->offset;
-      if (entry->child == 0) return kNoNode;
-      offset = entry->child;
-      first = entry->childFirst;
+      if (word[i + 1] == 0) return WalkEnd{entry->offset, entry};
       bits = entry->childBits;
+      if (bits != 0) {
+        first = entry->link;
+        continue;
+      }
+      if (entry->link == 0) return kNone;
+      offset = entry->link;
       continue;
     }
     // An acyclic chain has at most used_ nodes, so more moves mean a cycle.
     std::uint32_t moves = 0;
     while (NodeAt(offset).ch != unit) {
       const std::uint32_t next = NodeAt(offset).next;
-      if (next == 0 || !IsNodeOffset(next) || ++moves >= used_) return kNoNode;
+      if (next == 0 || !IsNodeOffset(next) || ++moves >= used_) return kNone;
       offset = next;
     }
-    if (word[i + 1] == 0) return offset;
+    if (word[i + 1] == 0) return WalkEnd{offset, nullptr};
     const std::uint32_t child = NodeAt(offset).child;
-    if (child == 0 || !IsNodeOffset(child)) return kNoNode;
+    if (child == 0 || !IsNodeOffset(child)) return kNone;
     offset = child;
   }
 }
 
 void Trie::BuildChainIndex() const {
   indexed_ = true;
+  entryWeightsExact_ = true;
   rootTable_ = ChainTable{0, 0};
   entries_.clear();
   // Damaged data may make chains long, cyclic or overlapping; the walks below
@@ -172,7 +177,7 @@ void Trie::BuildChainIndex() const {
         // The scan stops at the first node with the unit; later ones are never reached.
         if (entry->offset != kNoNode) continue;
         const std::uint32_t child = node.child != 0 && IsNodeOffset(node.child) ? node.child : 0;
-        *entry = ChainEntry{offset, child, 0, node.ch, 0};
+        *entry = ChainEntry{offset, child, node.weight, node.ch, 0};
       }
       pending.push_back(table);
     }
@@ -185,10 +190,11 @@ void Trie::BuildChainIndex() const {
     pending.pop_back();
     for (std::uint32_t slot = 0; slot < (std::uint32_t{1} << table.bits); ++slot) {
       // Indexing may grow entries_, so the entry is found again afterwards.
-      const std::uint32_t child = entries_[table.first + slot].child;
+      const std::uint32_t child = entries_[table.first + slot].link;
       if (entries_[table.first + slot].offset == kNoNode || child == 0) continue;
       const ChainTable childTable = addTable(child);
-      entries_[table.first + slot].childFirst = childTable.first;
+      if (childTable.bits == 0) continue;  // the link stays the child node, to scan from
+      entries_[table.first + slot].link = childTable.first;
       entries_[table.first + slot].childBits = childTable.bits;
     }
   }
@@ -207,8 +213,9 @@ void Trie::DisableChainIndexForTesting() {
 }
 
 float Trie::WeightOf(const char16_t* word) const {
-  const std::uint32_t offset = FindNode(word);
-  return offset == kNoNode ? 0.0f : NodeAt(offset).weight;
+  const WalkEnd end = Walk(word);
+  if (end.offset == kNoNode) return 0.0f;
+  return end.entry != nullptr && entryWeightsExact_ ? end.entry->weight : NodeAt(end.offset).weight;
 }
 
 float Trie::Lookup(std::u16string_view word, bool exactOnly) const {
@@ -338,6 +345,7 @@ bool Trie::RemoveWord(std::u16string_view word) {
   const std::uint32_t offset = FindNode(form);
   if (offset == kNoNode || !(NodeAt(offset).weight > 0.0f)) return false;
   NodeAt(offset).weight = 0.0f;
+  entryWeightsExact_ = false;
   return true;
 }
 

@@ -77,7 +77,7 @@ class Trie {
 
   // The exact walk of a zero-terminated word of at most kMaxLookupUnits units:
   // the byte offset of its end node, or kNoNode. Lock held by the caller.
-  std::uint32_t FindNode(const char16_t* word) const;
+  std::uint32_t FindNode(const char16_t* word) const { return Walk(word).offset; }
 
  private:
   bool IsNodeOffset(std::uint32_t offset) const { return offset % kNodeSize == 0 && offset / kNodeSize < used_; }
@@ -96,17 +96,26 @@ class Trie {
   // 95 ns instead of 165 with tables from six nodes up).
   static constexpr std::uint32_t kMinIndexedChain = 3;
   // One entry of a chain's hash table: the first node of the chain with unit
-  // `ch`, its child link (0 when it has none or it leads off the nodes) and
-  // where the table of that child's chain lies (childBits 0: it has none), so
-  // that a walk through indexed chains touches no node but the last. `offset`
-  // kNoNode marks a free entry.
+  // `ch`, a copy of its weight, and where the walk goes on: the table of the
+  // child's chain, or (childBits 0: it has none) the child node to scan from,
+  // 0 when there is none or it leads off the nodes. A walk through indexed
+  // chains therefore touches no node at all. `offset` kNoNode marks a free
+  // entry.
   struct ChainEntry {
     std::uint32_t offset;
-    std::uint32_t child;
-    std::uint32_t childFirst;  // first entry of the child's table
+    std::uint32_t link;  // childBits ? first entry of the child's table : child offset
+    float weight;
     char16_t ch;
     std::uint8_t childBits;  // the child's table has 1 << childBits entries
   };
+  static_assert(sizeof(ChainEntry) == 16);
+  // Where a walk ended: the end node, and the entry that led to it when the
+  // last step went through a table (null when it scanned nodes).
+  struct WalkEnd {
+    std::uint32_t offset;
+    const ChainEntry* entry;
+  };
+  WalkEnd Walk(const char16_t* word) const;
   // A chain's table: its entries [first, first + 2^bits), indexed by the
   // low bits of the unit (then the following entries, wrapping).
   struct ChainTable {
@@ -127,6 +136,9 @@ class Trie {
   mutable bool indexed_ = false;
   mutable ChainTable rootTable_{0, 0};  // bits 0: the root chain has none
   mutable std::vector<ChainEntry> entries_;
+  // The entries' weight copies stay exact until a node's weight changes in
+  // place (RemoveWord); from then on weights are read from the nodes.
+  mutable bool entryWeightsExact_ = true;
 };
 
 }  // namespace zerin

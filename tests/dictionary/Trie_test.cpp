@@ -271,6 +271,24 @@ TEST(TrieTest, NodesWithAChildCycleAreWalkedOnlyAsFarAsTheWord) {
   EXPECT_EQ(trie.Lookup(u"x" + std::u16string(400, u'a'), true), 1.0f);
 }
 
+// Installed nodes are walked through the chain tables, which keep their own
+// copies of the weights: a removal must still be seen by every later look-up.
+TEST(TrieTest, RemovingAnInstalledWordIsSeenByLaterLookups) {
+  // Chains of three or more, so that both walks end in a table.
+  Trie source;
+  for (const char16_t* word : {u"b", u"c", u"ab", u"ac", u"ad"}) source.AddWord(word, 2.0f);
+  const std::vector<unsigned char> bytes = source.ExportNodes();
+  Trie trie;
+  trie.InstallNodes(HeapCopy(bytes), static_cast<std::uint32_t>(bytes.size()));
+  EXPECT_EQ(trie.Lookup(u"ac", true), 2.0f);  // builds the tables
+  EXPECT_TRUE(trie.RemoveWord(u"ac"));
+  EXPECT_TRUE(trie.RemoveWord(u"b"));
+  EXPECT_EQ(trie.Lookup(u"ac", false), 0.0f);
+  EXPECT_EQ(trie.Lookup(u"b", true), 0.0f);
+  EXPECT_EQ(trie.Lookup(u"ad", true), 2.0f);
+  EXPECT_EQ(trie.Lookup(u"c", true), 2.0f);
+}
+
 // Random word sets against a std::map holding the same words (exact look-ups,
 // removal, and a round trip through the stored node form).
 TEST(TrieTest, AgreesWithAMapOfTheSameWords) {
