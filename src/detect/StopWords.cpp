@@ -117,10 +117,6 @@ unsigned BuiltInListsHolding(std::u16string_view word) {
   return it == tokens.end() ? 0u : it->second;
 }
 
-// The platform's answers for the units of the Latin blocks, which make up
-// nearly all of the text that reaches the fast path: whether each is a lower-
-// or an upper-case letter, and its lower-case form. Built once, from the
-// platform functions themselves, so every answer is theirs.
 // The index in kBuiltInLists of the built-in list that `list` equals, or -1.
 int BuiltInListIndex(const std::u16string& list) {
   for (std::size_t i = 0; i < std::size(kBuiltInLists); ++i)
