@@ -11,10 +11,9 @@ Dawg::~Dawg() = default;
 void Dawg::AddWord(std::u16string_view word, float weight) { addedWords_.AddWord(word, weight); }
 
 float Dawg::Lookup(std::u16string_view word, bool exactOnly) const {
-  const std::uint64_t wordClass = ClassBit(word);
-  if ((rejectedClasses_ & wordClass) == 0 || rejectedWords_.find(word) == rejectedWords_.end()) {
+  if (!rejectedClasses_.MayHold(word) || rejectedWords_.find(word) == rejectedWords_.end()) {
     float builtIn = Trie::Lookup(word, exactOnly);
-    if (builtIn == 0.0f && (overrideClasses_ & wordClass) != 0) {
+    if (builtIn == 0.0f && overrideClasses_.MayHold(word)) {
       const auto it = weightOverrides_.find(word);
       if (it != weightOverrides_.end()) builtIn = it->second;
     }
@@ -27,12 +26,12 @@ float Dawg::Lookup(std::u16string_view word, bool exactOnly) const {
 }
 
 void Dawg::AddRejectedWord(std::u16string word) {
-  rejectedClasses_ |= ClassBit(word);
+  rejectedClasses_.Add(word);
   rejectedWords_.insert_or_assign(std::move(word), true);
 }
 
 void Dawg::SetWeightOverride(std::u16string word, float weight) {
-  overrideClasses_ |= ClassBit(word);
+  overrideClasses_.Add(word);
   weightOverrides_.insert_or_assign(std::move(word), weight);
 }
 

@@ -57,17 +57,25 @@ class Dawg : public Trie {
   template <class Value>
   using WordMap = std::unordered_map<std::u16string, Value, WordHash, std::equal_to<>>;
 
-  // A bit per (length, first unit) class of the words in a set, so that most
-  // lookups of words that are not in it skip hashing them.
-  static std::uint64_t ClassBit(std::u16string_view word) {
-    const std::size_t first = word.empty() ? 0 : word[0];
-    return std::uint64_t{1} << ((word.size() * 11 + first) & 63);
-  }
+  // A bit per (length, first unit, last unit) class of the words in a set,
+  // so that nearly all lookups of words that are not in it skip hashing them.
+  class WordClasses {
+   public:
+    void Add(std::u16string_view word) { bits_[Of(word) / 64] |= std::uint64_t{1} << (Of(word) % 64); }
+    bool MayHold(std::u16string_view word) const { return (bits_[Of(word) / 64] >> (Of(word) % 64) & 1) != 0; }
+
+   private:
+    static std::size_t Of(std::u16string_view word) {
+      if (word.empty()) return 0;
+      return (word.size() * 11 + std::size_t{word.front()} * 3 + std::size_t{word.back()} * 7) & 255;
+    }
+    std::uint64_t bits_[4] = {0, 0, 0, 0};
+  };
 
   WordMap<bool> rejectedWords_;
   WordMap<float> weightOverrides_;
-  std::uint64_t rejectedClasses_ = 0;
-  std::uint64_t overrideClasses_ = 0;
+  WordClasses rejectedClasses_;
+  WordClasses overrideClasses_;
   Trie addedWords_;
   std::unique_ptr<Trie> temporaryWords_;  // guarded by temporaryLock_
   mutable std::mutex temporaryLock_;
