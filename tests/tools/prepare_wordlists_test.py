@@ -2,6 +2,7 @@
 """Checks that the held-out lines of a language's text choose nothing in its
 word list: neither which words it has nor their order and weights. Runs
 prepare_wordlists.prepare() on a small corpus written to a temporary folder.
+Also checks how the compound test splits words.
 Exits 77 (skipped) when the tool's `regex` module is not installed."""
 
 import gzip
@@ -80,9 +81,32 @@ def main():
         # subtitle tokens' worth here) stay below omega's 2300; its three
         # held-out ud tokens must not lift it above.
         expect(order.index("omega") < order.index("kappa"), f"held-out occurrences raise a word: {order}")
+    failures.extend(compound_failures())
     for f in failures:
         print("FAIL:", f)
     return 1 if failures else 0
+
+
+def compound_failures():
+    """is_compound(): whole words of accepted parts of 3 letters or more, a
+    linking s or e only between two parts."""
+    accepted = {"hulp", "skema", "gemeenskap", "ontwikkeling", "raad", "oor", "tyd", "in", "op"}
+    cases = [
+        ("hulpskema", True),                    # two parts
+        ("gemeenskapsontwikkelingraad", True),  # three parts, one link
+        ("gemeenskapeontwikkeling", True),      # linking e
+        ("hulp", False),                        # one accepted word is not a compound
+        ("hulphulp", True),                     # a part may repeat
+        ("shulpskema", False),                  # no link before the first part
+        ("hulpskemas", False),                  # nor after the last
+        ("hulpssskema", False),                 # one link letter at most
+        ("hulpxskema", False),                  # only s and e link
+        ("inoor", False),                       # "in" is below 3 letters
+        ("oortyd", True),
+        ("hulpskem", False),                    # a part must be whole
+    ]
+    return [f"is_compound({w!r}) is {not want}" for w, want in cases
+            if prep.is_compound(w, accepted) != want]
 
 
 if __name__ == "__main__":
