@@ -2,7 +2,7 @@
 """Checks that the held-out lines of a language's text choose nothing in its
 word list: neither which words it has nor their order and weights. Runs
 prepare_wordlists.prepare() on a small corpus written to a temporary folder.
-Also checks how the compound test splits words.
+Also checks how the case of a rejected word is judged.
 Exits 77 (skipped) when the tool's `regex` module is not installed."""
 
 import gzip
@@ -81,32 +81,25 @@ def main():
         # subtitle tokens' worth here) stay below omega's 2300; its three
         # held-out ud tokens must not lift it above.
         expect(order.index("omega") < order.index("kappa"), f"held-out occurrences raise a word: {order}")
-    failures.extend(compound_failures())
+    failures.extend(case_failures())
     for f in failures:
         print("FAIL:", f)
     return 1 if failures else 0
 
 
-def compound_failures():
-    """is_compound(): whole words of accepted parts of 3 letters or more, a
-    linking s or e only between two parts."""
-    accepted = {"hulp", "skema", "gemeenskap", "ontwikkeling", "raad", "oor", "tyd", "in", "op"}
+def case_failures():
+    """written_lower(): the case of a rejected word is judged only on the
+    occurrences outside the lists that are all in lower case."""
     cases = [
-        ("hulpskema", True),                    # two parts
-        ("gemeenskapsontwikkelingraad", True),  # three parts, one link
-        ("gemeenskapeontwikkeling", True),      # linking e
-        ("hulp", False),                        # one accepted word is not a compound
-        ("hulphulp", True),                     # a part may repeat
-        ("shulpskema", False),                  # no link before the first part
-        ("hulpskemas", False),                  # nor after the last
-        ("hulpssskema", False),                 # one link letter at most
-        ("hulpxskema", False),                  # only s and e link
-        ("inoor", False),                       # "in" is below 3 letters
-        ("oortyd", True),
-        ("hulpskem", False),                    # a part must be whole
+        # key, attested forms, occurrences in lower-case lists, expected
+        ("hulpskema", {"hulpskema": 5}, 0, True),
+        ("hulpskema", {"hulpskema": 3, "Hulpskema": 3}, 0, True),   # half is enough
+        ("john", {"john": 90, "John": 10}, 85, False),              # the lists' 85 say nothing
+        ("john", {"john": 90}, 90, None),                           # only those lists attest it
+        ("mafikeng", {"mafikeng": 2, "Mafikeng": 3}, 0, False),
     ]
-    return [f"is_compound({w!r}) is {not want}" for w, want in cases
-            if prep.is_compound(w, accepted) != want]
+    return [f"written_lower({k!r}, {forms}, {un}) is not {want}" for k, forms, un, want in cases
+            if prep.written_lower(k, forms, un) != want]
 
 
 if __name__ == "__main__":

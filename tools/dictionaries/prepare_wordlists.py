@@ -15,8 +15,8 @@ Where Debian has a spelling dictionary for the language, the list is:
     own (stems that only occur with an affix or inside compounds are left out);
   * corpus words the checker rejects but that are frequent enough to be
     trusted (EXTRA_MIN_PER_MILLION), without the corpus's foreign noise;
-    for af also the rejected words written in lower case, compounds of
-    accepted words first (REJECTED_LOWER_BY_CODE).
+    for af and is also the rejected words that the sources keeping capitals
+    write in lower case (REJECTED_CASED_BY_CODE).
 Where there is none, the list is the trusted corpus words (CORPUS_MIN), again
 without foreign noise, plus the Maori spelling list for mi. Finnish is checked
 with Voikko, which has no base-form list; its list adds the Tesseract model's
@@ -141,34 +141,32 @@ EXTRA_MIN_BY_CODE = {
     "id": (3, 0.0, "hunspell-id lacks many affixed forms and loanwords the corpus uses"),
 }
 # Per language: rejected corpus words that the rule above leaves out are still
-# taken when the corpus writes them in lower case in at least half of their
-# attested occurrences (names are written capitalised) and they are not
-# foreign noise, in two kinds:
-#   * compounds: the word is two or more words the checker accepts in lower
-#     case, each at least COMPOUND_MIN_PART letters, with a linking s or e
-#     allowed between two parts (is_compound()); taken when attested at least
-#     "compound_min" times and ranked by their count, as accepted forms are;
-#   * the others: taken when attested at least "other_min" times and ranked
-#     at "other_factor" times their count, below accepted forms of that count.
-# Afrikaans writes compounds solid and hunspell-af has no compound rules, so
-# it rejects most of the compounds of the corpus's official texts. The two
-# values are the best of compound_min 1 or 2 and other_factor 0.1, 0.25 or 0.5
-# by held-out coverage at af's budget of 53 000 nodes (96.34% to 96.47%; 2 and
-# 0.25 the best); without these words af has 95.81% there (at 36 000 nodes
-# 95.17% without them, 95.39% with them). All rejected words seen once, ranked
-# by count without the compound and lower-case tests, gave 95.16% at 36 000
-# and 96.32% at 56 000 nodes, where the tests with values 1 and 0.5 gave
-# 96.54% and compounds alone 96.40%. Icelandic lost with either kind (at
-# 58 000 nodes 94.19% without them, 92.65% with both, 93.56% with only the
-# others from 5 occurrences at a tenth of their count): its corpus is mostly
-# subtitles, whose rejected words are largely misspellings and damaged
-# letters (u with macron for thorn, d with stroke for eth).
-REJECTED_LOWER_BY_CODE = {
-    "af": {"compound_min": 2, "other_min": 3, "other_factor": 0.25,
-           "reason": "Afrikaans writes compounds solid and hunspell-af has no compound rules"},
+# taken, ranked by their count as accepted forms are, when they are not
+# foreign noise and the sources that keep capitals (those with a capitalised
+# word, and the sources of the running text, whose sentences keep it) attest
+# them at least "min" times, in lower case in at least half of those
+# occurrences (written_lower()). Their case tells a name from a word the
+# checker lacks; the lists that are all in lower case (af's subtitle and
+# Wikipedia lists, is's subtitles) cannot tell them apart, and a word only
+# they attest is left out. Afrikaans writes compounds solid and hunspell-af
+# has no compound rules, so it rejects most of the compounds of the official
+# texts. af at 53 000 nodes: 95.81% without these words, 96.87% with them
+# from 1 occurrence (96.84% and 96.86% when they had to be seen 2 or 3 times
+# in all). With the lower-case lists counted as evidence of lower case, the
+# best was 96.47% (compounds of accepted words ranked by count, the other
+# rejected words from 3 occurrences at a quarter of their count; 96.34% to
+# 96.42% at 0.1 or 0.5; all the rejected words by count gave 95.16% at 36 000
+# nodes against 95.17% without them); adding, of the words only those lists
+# attest, the compounds of accepted words lowered 96.84% to 96.74%. Icelandic
+# at 58 000 nodes: 94.19% without them, 94.33% from 1 occurrence (94.19% from
+# 2 in all); with its subtitles counted too, the rejected words lowered it to
+# 93.56% (from 5 occurrences at a tenth of their count): they are largely
+# misspellings and damaged letters (u with macron for thorn, d with stroke for
+# eth).
+REJECTED_CASED_BY_CODE = {
+    "af": (1, "Afrikaans writes compounds solid and hunspell-af has no compound rules"),
+    "is": (1, "hunspell-is lacks many compounds"),
 }
-COMPOUND_MIN_PART = 3
-COMPOUND_LINKS = ("s", "e")
 # A corpus word is foreign noise when another language's list has it this many
 # times more often (relative frequency) and it is rare here (below
 # FOREIGN_MAX_REL); frequent words shared by related languages stay.
@@ -259,26 +257,15 @@ def capitalise(w):
     return w[:1].upper() + w[1:]
 
 
-def is_compound(word, accepted, min_part=COMPOUND_MIN_PART, links=COMPOUND_LINKS):
-    """Whether word is two or more words of `accepted`, each at least min_part
-    letters long, written together, with one of `links` allowed between two
-    of them (Afrikaans "gemeenskap" + s + "ontwikkeling")."""
-    n = len(word)
-    # parts[i]: the most parts (counted up to 2) that word[:i] is made of, -1
-    # when it is not a sequence of parts.
-    parts = [-1] * (n + 1)
-    parts[0] = 0
-    for i in range(n):
-        if parts[i] < 0:
-            continue
-        starts = [i]
-        if parts[i] > 0 and word[i] in links:
-            starts.append(i + 1)
-        for start in starts:
-            for j in range(start + min_part, n + 1):
-                if word[start:j] in accepted:
-                    parts[j] = max(parts[j], min(2, parts[i] + 1))
-    return parts[n] == 2
+def written_lower(key, forms, uncased):
+    """Whether the corpus writes `key` in lower case in at least half of its
+    attested occurrences (forms: form -> occurrences) outside the lists that
+    are all in lower case (uncased: occurrences of key in them); None when
+    only those lists attest it."""
+    cased = sum(forms.values()) - uncased
+    if cased <= 0:
+        return None
+    return (forms.get(key, 0) - uncased) * 2 >= cased
 
 
 # --- Spelling checkers -------------------------------------------------------
@@ -770,7 +757,7 @@ def prepare(code, corpus, cache_dir, out_dir, table, expansion_factor=EXPANSION_
         rejected_tokens = 0.0
         extra_count, extra_per_million, _ = EXTRA_MIN_BY_CODE.get(
             code, (EXTRA_MIN_COUNT, EXTRA_MIN_PER_MILLION, ""))
-        lower_rule = REJECTED_LOWER_BY_CODE.get(code)
+        cased_rule = REJECTED_CASED_BY_CODE.get(code)
         left_out = []  # rejected keys that the rule above does not take
         for k, e in keys.items():
             chosen = None
@@ -787,22 +774,28 @@ def prepare(code, corpus, cache_dir, out_dir, table, expansion_factor=EXPANSION_
                   and not is_foreign(k, code, rel(e), table)):
                 add(forms_by_frequency(e)[0] if e["forms"].get(k, 0) * 10 < e["att"] else k, e["count"])
                 n_extra += 1
-            elif lower_rule is not None:
+            elif cased_rule is not None:
                 left_out.append(k)
-        n_compounds = n_lower = 0
-        if lower_rule is not None:
-            accepted_lower = {w for w in ok if w == w.lower()}
+        n_cased = 0
+        if cased_rule is not None:
+            cased_min = cased_rule[0]
+            caseless = sorted(s for s in raw if s not in text_sources
+                              and all(w == w.lower() for w in raw[s]))
+            uncased = {}
+            for src in caseless:
+                for w, c in raw[src].items():
+                    n = normalise(w)
+                    if n is not None:
+                        uncased[n] = uncased.get(n, 0) + c
             for k in left_out:
                 e = keys[k]
-                if e["forms"].get(k, 0) * 2 < e["att"] or is_foreign(k, code, rel(e), table):
+                if (e["att"] - uncased.get(k, 0) < cased_min
+                        or not written_lower(k, e["forms"], uncased.get(k, 0))
+                        or is_foreign(k, code, rel(e), table)):
                     continue
-                if e["att"] >= lower_rule["compound_min"] and is_compound(k, accepted_lower):
-                    add(k, e["count"])
-                    n_compounds += 1
-                elif e["att"] >= lower_rule["other_min"]:
-                    add(k, e["count"], lower_rule["other_factor"] * e["count"])
-                    n_lower += 1
-            info.update(rejected_compounds=n_compounds, rejected_lower_words=n_lower)
+                add(k, e["count"])
+                n_cased += 1
+            info.update(rejected_cased_words=n_cased, caseless_sources=caseless)
         n_stems = 0
         for s in sorted(set(stems)):
             if s in ok and s not in words:
@@ -857,7 +850,7 @@ def prepare(code, corpus, cache_dir, out_dir, table, expansion_factor=EXPANSION_
             listed = wordlist_words(code, cache_dir)
             add_wordlist(code, listed, check_words(code, listed, cache_dir))
         info.update(rejected_token_share=round(rejected_tokens / total, 4))
-        info.update(corpus_forms=n_checked, extra_corpus_words=n_extra + n_compounds + n_lower,
+        info.update(corpus_forms=n_checked, extra_corpus_words=n_extra + n_cased,
                     base_forms_added=n_stems,
                     extra_min_per_million=extra_per_million, extra_min_count=extra_count)
     else:
