@@ -720,11 +720,11 @@ def prepare(code, corpus, cache_dir, out_dir, table, expansion_factor=EXPANSION_
     info = {"code": code, "trusted_sources": trusted_sources,
             "text_sources": sorted(text_sources), "spellers": [], "held_out_tokens": sum(held.values())}
 
-    def add(form, count, rank=None):
+    def add(form, count):
         lvl = quantise(count, max_count)
         if words.get(form, 0) < lvl:
             words[form] = lvl
-        prio[form] = max(prio.get(form, 0), count if rank is None else rank)
+        prio[form] = max(prio.get(form, 0), count)
 
     def add_wordlist(code, listed, accepted):
         """The words of the language's plain word list that are not in yet
