@@ -2,6 +2,7 @@
 """Checks that the held-out lines of a language's text choose nothing in its
 word list: neither which words it has nor their order and weights. Runs
 prepare_wordlists.prepare() on a small corpus written to a temporary folder.
+Also checks how the case of a rejected word is judged.
 Exits 77 (skipped) when the tool's `regex` module is not installed."""
 
 import gzip
@@ -80,9 +81,25 @@ def main():
         # subtitle tokens' worth here) stay below omega's 2300; its three
         # held-out ud tokens must not lift it above.
         expect(order.index("omega") < order.index("kappa"), f"held-out occurrences raise a word: {order}")
+    failures.extend(case_failures())
     for f in failures:
         print("FAIL:", f)
     return 1 if failures else 0
+
+
+def case_failures():
+    """written_lower(): the case of a rejected word is judged only on the
+    occurrences outside the lists that are all in lower case."""
+    cases = [
+        # key, attested forms, occurrences in lower-case lists, expected
+        ("hulpskema", {"hulpskema": 5}, 0, True),
+        ("hulpskema", {"hulpskema": 3, "Hulpskema": 3}, 0, True),   # half is enough
+        ("john", {"john": 90, "John": 10}, 85, False),              # the lists' 85 say nothing
+        ("john", {"john": 90}, 90, None),                           # only those lists attest it
+        ("mafikeng", {"mafikeng": 2, "Mafikeng": 3}, 0, False),
+    ]
+    return [f"written_lower({k!r}, {forms}, {un}) is not {want}" for k, forms, un, want in cases
+            if prep.written_lower(k, forms, un) != want]
 
 
 if __name__ == "__main__":

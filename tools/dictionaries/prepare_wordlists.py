@@ -14,7 +14,9 @@ Where Debian has a spelling dictionary for the language, the list is:
   * every base form (stem) of the dictionary that the checker accepts on its
     own (stems that only occur with an affix or inside compounds are left out);
   * corpus words the checker rejects but that are frequent enough to be
-    trusted (EXTRA_MIN_PER_MILLION), without the corpus's foreign noise.
+    trusted (EXTRA_MIN_PER_MILLION), without the corpus's foreign noise;
+    for af and is also the rejected words that the sources keeping capitals
+    write in lower case (REJECTED_CASED_BY_CODE).
 Where there is none, the list is the trusted corpus words (CORPUS_MIN), again
 without foreign noise, plus the Maori spelling list for mi. Finnish is checked
 with Voikko, which has no base-form list; its list adds the Tesseract model's
@@ -138,6 +140,33 @@ EXTRA_MIN_COUNT = 20
 EXTRA_MIN_BY_CODE = {
     "id": (3, 0.0, "hunspell-id lacks many affixed forms and loanwords the corpus uses"),
 }
+# Per language: rejected corpus words that the rule above leaves out are still
+# taken, ranked by their count as accepted forms are, when they are not
+# foreign noise and the sources that keep capitals (those with a capitalised
+# word, and the sources of the running text, whose sentences keep it) attest
+# them at least "min" times, in lower case in at least half of those
+# occurrences (written_lower()). Their case tells a name from a word the
+# checker lacks; the lists that are all in lower case (af's subtitle and
+# Wikipedia lists, is's subtitles) cannot tell them apart, and a word only
+# they attest is left out. Afrikaans writes compounds solid and hunspell-af
+# has no compound rules, so it rejects most of the compounds of the official
+# texts. af at 53 000 nodes: 95.81% without these words, 96.87% with them
+# from 1 occurrence (96.84% and 96.86% when they had to be seen 2 or 3 times
+# in all). With the lower-case lists counted as evidence of lower case, the
+# best was 96.47% (compounds of accepted words ranked by count, the other
+# rejected words from 3 occurrences at a quarter of their count; 96.34% to
+# 96.42% at 0.1 or 0.5; all the rejected words by count gave 95.16% at 36 000
+# nodes against 95.17% without them); adding, of the words only those lists
+# attest, the compounds of accepted words lowered 96.84% to 96.74%. Icelandic
+# at 58 000 nodes: 94.19% without them, 94.33% from 1 occurrence (94.19% from
+# 2 in all); with its subtitles counted too, the rejected words lowered it to
+# 93.56% (from 5 occurrences at a tenth of their count): they are largely
+# misspellings and damaged letters (u with macron for thorn, d with stroke for
+# eth).
+REJECTED_CASED_BY_CODE = {
+    "af": (1, "Afrikaans writes compounds solid and hunspell-af has no compound rules"),
+    "is": (1, "hunspell-is lacks many compounds"),
+}
 # A corpus word is foreign noise when another language's list has it this many
 # times more often (relative frequency) and it is rare here (below
 # FOREIGN_MAX_REL); frequent words shared by related languages stay.
@@ -226,6 +255,17 @@ def text_counts(path):
 
 def capitalise(w):
     return w[:1].upper() + w[1:]
+
+
+def written_lower(key, forms, uncased):
+    """Whether the corpus writes `key` in lower case in at least half of its
+    attested occurrences (forms: form -> occurrences) outside the lists that
+    are all in lower case (uncased: occurrences of key in them); None when
+    only those lists attest it."""
+    cased = sum(forms.values()) - uncased
+    if cased <= 0:
+        return None
+    return (forms.get(key, 0) - uncased) * 2 >= cased
 
 
 # --- Spelling checkers -------------------------------------------------------
@@ -717,6 +757,8 @@ def prepare(code, corpus, cache_dir, out_dir, table, expansion_factor=EXPANSION_
         rejected_tokens = 0.0
         extra_count, extra_per_million, _ = EXTRA_MIN_BY_CODE.get(
             code, (EXTRA_MIN_COUNT, EXTRA_MIN_PER_MILLION, ""))
+        cased_rule = REJECTED_CASED_BY_CODE.get(code)
+        left_out = []  # rejected keys that the rule above does not take
         for k, e in keys.items():
             chosen = None
             for form in [k, capitalise(k)] + forms_by_frequency(e):
@@ -732,6 +774,28 @@ def prepare(code, corpus, cache_dir, out_dir, table, expansion_factor=EXPANSION_
                   and not is_foreign(k, code, rel(e), table)):
                 add(forms_by_frequency(e)[0] if e["forms"].get(k, 0) * 10 < e["att"] else k, e["count"])
                 n_extra += 1
+            elif cased_rule is not None:
+                left_out.append(k)
+        n_cased = 0
+        if cased_rule is not None:
+            cased_min = cased_rule[0]
+            caseless = sorted(s for s in raw if s not in text_sources
+                              and all(w == w.lower() for w in raw[s]))
+            uncased = {}
+            for src in caseless:
+                for w, c in raw[src].items():
+                    n = normalise(w)
+                    if n is not None:
+                        uncased[n] = uncased.get(n, 0) + c
+            for k in left_out:
+                e = keys[k]
+                if (e["att"] - uncased.get(k, 0) < cased_min
+                        or not written_lower(k, e["forms"], uncased.get(k, 0))
+                        or is_foreign(k, code, rel(e), table)):
+                    continue
+                add(k, e["count"])
+                n_cased += 1
+            info.update(rejected_cased_words=n_cased, caseless_sources=caseless)
         n_stems = 0
         for s in sorted(set(stems)):
             if s in ok and s not in words:
@@ -786,7 +850,8 @@ def prepare(code, corpus, cache_dir, out_dir, table, expansion_factor=EXPANSION_
             listed = wordlist_words(code, cache_dir)
             add_wordlist(code, listed, check_words(code, listed, cache_dir))
         info.update(rejected_token_share=round(rejected_tokens / total, 4))
-        info.update(corpus_forms=n_checked, extra_corpus_words=n_extra, base_forms_added=n_stems,
+        info.update(corpus_forms=n_checked, extra_corpus_words=n_extra + n_cased,
+                    base_forms_added=n_stems,
                     extra_min_per_million=extra_per_million, extra_min_count=extra_count)
     else:
         threshold = CORPUS_MIN.get(code, CORPUS_MIN_DEFAULT)

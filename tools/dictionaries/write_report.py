@@ -171,6 +171,17 @@ def main():
              f"{prep.EXTRA_MIN_COUNT} times) and are not foreign noise"
              + "".join(f"; for {c} at least {n} times, whatever the frequency ({why})"
                        for c, (n, _, why) in sorted(prep.EXTRA_MIN_BY_CODE.items()))
+             + ("; for " + " and ".join(sorted(prep.REJECTED_CASED_BY_CODE))
+                + " also the other rejected words that are not foreign noise and that the "
+                "sources keeping capitals (those with a capitalised word, and the sources of "
+                "the running text) attest, in lower case in at least half of those "
+                "occurrences, ranked by their count as accepted forms are: case tells a name "
+                "from a word the checker lacks, so a word that only the lists in lower case ("
+                + "; ".join(f"{c}: {', '.join(infos[c].get('caseless_sources', [])) or 'none'}"
+                            for c in sorted(prep.REJECTED_CASED_BY_CODE))
+                + ") attest is left out ("
+                + "; ".join(f"{c}: {why}" for c, (_, why) in sorted(prep.REJECTED_CASED_BY_CODE.items()))
+                + ")" if prep.REJECTED_CASED_BY_CODE else "")
              + ". For fi the words of the list of Debian's Tesseract Finnish "
              "model (tesseract-ocr-fin, read with `combine_tessdata` and "
              "`dawg2wordlist`; entries in capitals are taken in lower case) that "
