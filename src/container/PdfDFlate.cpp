@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "container/PdfDLimits.h"
+#include "platform/Pal.h"
 
 namespace zerin {
 
@@ -73,7 +74,10 @@ bool PdfDInflateToHeap(const std::uint8_t* data, std::size_t size, std::size_t m
   std::size_t capacity = std::min(std::max(size <= SIZE_MAX / kFirstGuessFactor ? size * kFirstGuessFactor : SIZE_MAX,
                                            kPdfDInflateWindowSize),
                                   maxSize < SIZE_MAX ? maxSize + 1 : maxSize);
-  auto* buffer = static_cast<std::uint8_t*>(std::malloc(capacity == 0 ? 1 : capacity));
+  // Node arrays of two megabytes and more fill their buffer at once: large pages
+  // spare them most of their page faults.
+  auto* buffer = static_cast<std::uint8_t*>(capacity >= pal::kLargePage ? pal::AllocateLargePages(capacity)
+                                                                            : std::malloc(capacity == 0 ? 1 : capacity));
   bool ok = buffer != nullptr;
   std::size_t produced = 0;
   const bool whole = ok && WholeStreamDecode(data, size, maxSize, buffer, capacity, produced);

@@ -1,20 +1,15 @@
 #include "models/NGramProfile.h"
 
-#if __has_include(<sys/mman.h>)
-#include <sys/mman.h>
-#endif
-
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
 
+#include "platform/Pal.h"
+
 namespace zerin {
-namespace {
 
-// Regions are whole large pages (2 MiB on x86-64), aligned to them.
-constexpr std::size_t kLargePage = std::size_t{2} << 20;
-
-}  // namespace
+using pal::kLargePage;
 
 NGramNodeArena::~NGramNodeArena() {
   for (void* region : regions_) std::free(region);
@@ -35,18 +30,11 @@ void* NGramNodeArena::do_allocate(std::size_t bytes, std::size_t alignment) {
     // Before anything is expected (a map constructed at library load asks for
     // its first buckets) a region is just the request, in small pages.
     std::size_t size = (bytes + alignment - 1) / alignment * alignment;
-    std::size_t align = alignment;
     const bool large = regionSize_ > 0;
-    if (large) {
-      size = size > regionSize_ ? (size + kLargePage - 1) / kLargePage * kLargePage : regionSize_;
-      align = kLargePage;
-    }
+    if (large) size = std::max(size, regionSize_);
     if (regions_.size() == regions_.capacity()) regions_.reserve(2 * regions_.size() + 8);  // push_back cannot throw
-    void* region = std::aligned_alloc(align, size);
+    void* region = large ? pal::AllocateLargePages(size) : std::aligned_alloc(alignment, size);
     if (region == nullptr) throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-    if (large) madvise(region, size, MADV_HUGEPAGE);  // a hint; without large pages nothing changes
-#endif
     regions_.push_back(region);
     at = static_cast<char*>(region);
     end_ = at + size;

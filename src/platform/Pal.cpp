@@ -2,6 +2,11 @@
 
 #include <unicode/uchar.h>
 
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#endif
+
+#include <cstdlib>
 #include <cstring>
 
 namespace zerin::pal::detail {
@@ -42,4 +47,16 @@ const UnitTable& FilledUnitTable() {
 
 void zpal_MoveMemory(void* destination, const void* source, std::size_t count) {
   if (count != 0) std::memmove(destination, source, count);
+}
+
+void* zerin::pal::AllocateLargePages(std::size_t& size) {
+  if (size > SIZE_MAX - kLargePage) return nullptr;
+  const std::size_t rounded = size == 0 ? kLargePage : (size + kLargePage - 1) / kLargePage * kLargePage;
+  void* block = std::aligned_alloc(kLargePage, rounded);
+  if (block == nullptr) return nullptr;
+#ifdef MADV_HUGEPAGE
+  madvise(block, rounded, MADV_HUGEPAGE);  // a hint; without large pages nothing changes
+#endif
+  size = rounded;
+  return block;
 }

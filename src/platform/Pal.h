@@ -73,4 +73,18 @@ inline int IsWDigit(int unit) { return detail::Has(unit, detail::UnitTable::kDig
 // Copies `count` bytes from `source` to `destination`; the ranges may overlap.
 void zpal_MoveMemory(void* destination, const void* source, std::size_t count);
 
+namespace zerin::pal {
+
+// The system's large page (2 MiB on x86-64).
+inline constexpr std::size_t kLargePage = std::size_t{2} << 20;
+
+// A block of `size` bytes rounded up to whole large pages (the rounded size
+// is written back), aligned to them and marked for the system's large pages
+// where it has them, so that filling it faults in a few large pages instead
+// of one small page at a time. Freed with std::free; null when memory runs
+// out.
+void* AllocateLargePages(std::size_t& size);
+
+}  // namespace zerin::pal
+
 #endif  // ZERIN_PLATFORM_PAL_H_
