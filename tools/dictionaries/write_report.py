@@ -307,6 +307,15 @@ def main():
     L.append("")
     L.append(coverage)
     L.append("")
+    L.append("## Load and look-up speed")
+    L.append("")
+    L.append("Measured by the benchmarks, not by this report, as they depend on the machine: "
+             "`bench/run.sh` prints `LoadDictionaries` in fresh processes, `IsWord` on known and "
+             "on unknown words (with Hunspell's `spell` on the same words beside it) and the "
+             "resident memory after loading; `data/PERFORMANCE.md` holds the last measured "
+             "figures. Targets: `LoadDictionaries` at most 150 ms, `IsWord` at most 300 ns on "
+             "average, at most 64 MB of nodes once loaded (the totals above).")
+    L.append("")
     text = "\n".join(L) + "\n"
     tmp = a.out + ".tmp"
     with open(tmp, "w", encoding="utf-8") as f:
