@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 #include "container/PdfDLimits.h"
@@ -18,8 +19,13 @@ namespace {
 // inflate to about 3.5 times theirs), at least one output window.
 constexpr std::size_t kFirstGuessFactor = 4;
 
+// Twice `capacity`, but at most maxSize + 1 (the byte past the limit tells
+// that the output goes beyond it) and at most the largest object the system
+// can hold; not larger than `capacity` when it cannot grow.
 std::size_t GrownCapacity(std::size_t capacity, std::size_t maxSize) {
-  return std::min(capacity <= SIZE_MAX / 2 ? capacity * 2 : SIZE_MAX, maxSize < SIZE_MAX ? maxSize + 1 : maxSize);
+  constexpr auto kLargestObject = static_cast<std::size_t>(PTRDIFF_MAX);
+  const std::size_t limit = maxSize < kLargestObject ? maxSize + 1 : kLargestObject;
+  return capacity <= limit / 2 ? capacity * 2 : limit;
 }
 
 // A complete zlib stream (ending with its final block and checksum) decoded
@@ -47,6 +53,7 @@ bool WholeStreamDecode(const std::uint8_t* data, std::size_t size, std::size_t m
     }
     if (rc != LIBDEFLATE_INSUFFICIENT_SPACE || capacity > maxSize) break;
     const std::size_t grown = GrownCapacity(capacity, maxSize);
+    if (grown <= capacity) break;
     auto* larger = static_cast<std::uint8_t*>(std::realloc(buffer, grown));
     if (larger == nullptr) break;
     buffer = larger;
@@ -100,7 +107,7 @@ bool PdfDInflateToHeap(const std::uint8_t* data, std::size_t size, std::size_t m
     if (zs.avail_out != 0 || rc == Z_STREAM_END) break;
     // The buffer is full and still within maxSize, so it can grow.
     const std::size_t grown = GrownCapacity(capacity, maxSize);
-    auto* larger = static_cast<std::uint8_t*>(std::realloc(buffer, grown));
+    auto* larger = grown > capacity ? static_cast<std::uint8_t*>(std::realloc(buffer, grown)) : nullptr;
     if (larger == nullptr) {
       ok = false;
       break;
