@@ -19,8 +19,10 @@ float Dawg::Lookup(std::u16string_view word, bool exactOnly) const {
     }
     if (builtIn > 0.0f) return builtIn;
   }
-  const float added = addedWords_.Lookup(word, exactOnly);
+  // Most dictionaries never learn a word: the empty stores are not asked.
+  const float added = addedWords_.MayHoldWords() ? addedWords_.Lookup(word, exactOnly) : 0.0f;
   if (added > 0.0f) return added;
+  if (!hasTemporaryWords_.load(std::memory_order_acquire)) return added;
   std::lock_guard<std::mutex> guard(temporaryLock_);
   return temporaryWords_ ? temporaryWords_->Lookup(word, exactOnly) : added;
 }
@@ -39,6 +41,7 @@ void Dawg::AddTemporaryWord(std::u16string_view word, float weight) {
   std::lock_guard<std::mutex> guard(temporaryLock_);
   if (!temporaryWords_) temporaryWords_ = std::make_unique<Trie>();
   temporaryWords_->AddWord(word, weight);
+  hasTemporaryWords_.store(true, std::memory_order_release);
 }
 
 void Dawg::ClearTemporaryWords() {
@@ -46,6 +49,7 @@ void Dawg::ClearTemporaryWords() {
   {
     std::lock_guard<std::mutex> guard(temporaryLock_);
     dropped = std::move(temporaryWords_);
+    hasTemporaryWords_.store(false, std::memory_order_release);
   }
   // Freed outside the lock: no one else can reach it any more.
 }

@@ -15,6 +15,7 @@
 #ifndef ZERIN_DICTIONARY_DAWG_H_
 #define ZERIN_DICTIONARY_DAWG_H_
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -79,6 +80,10 @@ class Dawg : public Trie {
   Trie addedWords_;
   std::unique_ptr<Trie> temporaryWords_;  // guarded by temporaryLock_
   mutable std::mutex temporaryLock_;
+  // Whether temporaryWords_ is set, written under temporaryLock_ and read
+  // before it: a lookup that sees false skips the lock (as if it had come
+  // before a concurrent first AddTemporaryWord).
+  std::atomic<bool> hasTemporaryWords_{false};
 };
 
 }  // namespace zerin

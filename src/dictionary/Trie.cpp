@@ -335,6 +335,7 @@ void Trie::AddWord(std::u16string_view word, float weight) {
   Reserve(stored.size());
   if (used_ == 0) NewNode(stored[0]);  // the root of an empty trie
   Insert(stored, weight);
+  mayHoldWords_.store(true, std::memory_order_release);
 }
 
 bool Trie::RemoveWord(std::u16string_view word) {
@@ -357,6 +358,7 @@ void Trie::InstallNodes(unsigned char* buffer, std::uint32_t size) {
   capacity_ = used_ = size_ / kNodeSize;
   DropChainIndex();
   indexable_ = buffer_ != nullptr && used_ > 0;
+  if (used_ > 0) mayHoldWords_.store(true, std::memory_order_release);
 }
 
 std::vector<unsigned char> Trie::ExportNodes() const {

@@ -25,6 +25,7 @@
 #ifndef ZERIN_DICTIONARY_TRIE_H_
 #define ZERIN_DICTIONARY_TRIE_H_
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -63,6 +64,11 @@ class Trie {
   // Takes ownership of a malloc'd node array of `size` bytes (a trailing
   // partial node is kept but never used); any earlier buffer is released.
   void InstallNodes(unsigned char* buffer, std::uint32_t size);
+
+  // False while the trie has never held a node: every Lookup would answer
+  // 0.0, so a caller may skip it (and its lock). Read without the lock; a
+  // word being added concurrently may or may not be seen, as with Lookup.
+  bool MayHoldWords() const { return mayHoldWords_.load(std::memory_order_acquire); }
 
   // A copy of the nodes in use, as stored in a Words stream before scrambling.
   std::vector<unsigned char> ExportNodes() const;
@@ -131,6 +137,7 @@ class Trie {
   std::uint32_t capacity_ = 0;       // nodes
   std::uint32_t used_ = 0;           // nodes
   mutable std::recursive_mutex lock_;
+  std::atomic<bool> mayHoldWords_{false};  // set, never cleared, once a node is there
   // Chain index (see the top of this file), built lazily under the lock.
   bool indexable_ = false;  // installed nodes, nothing inserted since
   mutable bool indexed_ = false;
