@@ -62,8 +62,14 @@ class Dawg : public Trie {
   // so that nearly all lookups of words that are not in it skip hashing them.
   class WordClasses {
    public:
-    void Add(std::u16string_view word) { bits_[Of(word) / 64] |= std::uint64_t{1} << (Of(word) % 64); }
-    bool MayHold(std::u16string_view word) const { return (bits_[Of(word) / 64] >> (Of(word) % 64) & 1) != 0; }
+    void Add(std::u16string_view word) {
+      const std::size_t c = Of(word);
+      bits_[c / 64] |= std::uint64_t{1} << (c % 64);
+    }
+    bool MayHold(std::u16string_view word) const {
+      const std::size_t c = Of(word);
+      return (bits_[c / 64] >> (c % 64) & 1) != 0;
+    }
 
    private:
     static std::size_t Of(std::u16string_view word) {
