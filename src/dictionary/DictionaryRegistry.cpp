@@ -1,11 +1,13 @@
 #include "dictionary/DictionaryRegistry.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "ZerinLanguage.h"
 #include "container/PdfDDocument.h"
@@ -15,12 +17,17 @@
 #include "dictionary/EmbeddedContainer.h"
 #include "dictionary/NodeLayout.h"
 #include "platform/Pal.h"
+#include "platform/ParallelFor.h"
 
 namespace zerin {
 namespace {
 
 // The reader addresses its file with 32-bit sizes.
 constexpr std::size_t kMaxContainerBytes = 0xFFFFFFFFu;
+
+// Threads that decode the Words streams at most: beyond this the largest
+// stream alone bounds the time.
+constexpr std::size_t kDecodeThreads = 8;
 
 using BuiltDictionaries = std::map<std::string, std::unique_ptr<Dawg>>;
 
@@ -45,14 +52,25 @@ PdfDStream* WordsOf(PdfDItem* entryItem) {
   return entry != nullptr ? AsStream(Resolve(entry->Get("Words"))) : nullptr;
 }
 
-// The language's dictionary: the Words data of `words` descrambled and
-// installed as the built-in nodes of a new Dawg. A stream that no other entry
-// uses (`shared` false) hands its decoded buffer over, so the node data is
-// neither copied nor faulted in twice; a shared one is copied.
+// Decodes the Words stream and descrambles its data in place. Streams are
+// independent of one another and of the document once parsed, so several are
+// decoded at once.
+void DecodeWords(PdfDStream& words) {
+  words.Decode();  // a stream that does not inflate is left empty: no words
+  const std::uint32_t size = words.GetSize();
+  if (size == 0 || words.GetData() == nullptr) return;
+  unsigned char* data = words.TakeData();
+  Descramble(data, size);
+  words.SetData(data, size);
+}
+
+// The language's dictionary: the decoded Words data of `words` installed as
+// the built-in nodes of a new Dawg. A stream that no other entry uses
+// (`shared` false) hands its decoded buffer over, so the node data is neither
+// copied nor faulted in twice; a shared one is copied.
 std::unique_ptr<Dawg> ReadLanguage(PdfDStream& words, bool shared) {
   auto dawg = std::make_unique<Dawg>();
   PutFixedEntries(*dawg);
-  words.Decode();  // a stream that does not inflate is left empty: no words
   const std::uint32_t size = words.GetSize();
   unsigned char* nodes = nullptr;
   if (size > 0 && words.GetData() != nullptr) {
@@ -63,7 +81,6 @@ std::unique_ptr<Dawg> ReadLanguage(PdfDStream& words, bool shared) {
     } else {
       nodes = words.TakeData();  // malloc'd, exactly `size` bytes
     }
-    Descramble(nodes, size);
   }
   dawg->InstallNodes(nodes, nodes != nullptr ? size : 0);
   return dawg;
@@ -81,18 +98,23 @@ bool ReadContainer(unsigned char* file, std::size_t size, BuiltDictionaries& bui
   PdfDDictionary* resources = catalog != nullptr ? AsDictionary(Resolve(catalog->Get("ZerinDocuments"))) : nullptr;
   PdfDDictionary* table = resources != nullptr ? AsDictionary(Resolve(resources->Get("OCR"))) : nullptr;
   if (table == nullptr) return false;
-  std::map<const PdfDStream*, int> uses;
-  for (const auto& entry : table->Entries()) {
-    if (PdfDStream* words = WordsOf(entry.second)) ++uses[words];
-  }
+  std::vector<std::pair<std::string, PdfDStream*>> languages;
+  std::map<PdfDStream*, int> uses;
   for (const auto& [key, value] : table->Entries()) {
     PdfDStream* words = WordsOf(value);
-    if (words == nullptr) {
-      built.clear();
-      return false;
-    }
-    built[key.substr(0, key.find('\0'))] = ReadLanguage(*words, uses[words] > 1);
+    if (words == nullptr) return false;
+    languages.emplace_back(key.substr(0, key.find('\0')), words);
+    ++uses[words];
   }
+  // Inflating is most of a load: the streams are decoded several at a time,
+  // the largest first so that no thread is left with a long one at the end.
+  std::vector<PdfDStream*> streams;
+  for (const auto& entry : uses) streams.push_back(entry.first);
+  std::stable_sort(streams.begin(), streams.end(),
+                   [](const PdfDStream* a, const PdfDStream* b) { return a->GetSize() > b->GetSize(); });
+  pal::ParallelFor(streams.size(), pal::UsefulThreads(kDecodeThreads),
+                   [&streams](std::size_t i) { DecodeWords(*streams[i]); });
+  for (const auto& [code, words] : languages) built[code] = ReadLanguage(*words, uses[words] > 1);
   document.Close();
   return true;
 }
@@ -135,7 +157,11 @@ void DictionaryRegistry::LoadDictionaries() {
   BuiltDictionaries built;
   bool ok = false;
   if (!source.empty() && source.size() <= kMaxContainerBytes) {
-    auto* file = static_cast<unsigned char*>(std::malloc(source.size()));
+    // Large pages where the system has them: a fresh buffer of this size
+    // costs thousands of page faults otherwise, as long as the copy itself.
+    std::size_t capacity = source.size();
+    auto* file = static_cast<unsigned char*>(capacity >= pal::kLargePage ? pal::AllocateLargePages(capacity)
+                                                                         : std::malloc(capacity));
     if (file != nullptr) {
       zpal_MoveMemory(file, source.data(), source.size());
       ok = ReadContainer(file, source.size(), built);
