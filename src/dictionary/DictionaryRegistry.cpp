@@ -26,8 +26,10 @@ namespace {
 constexpr std::size_t kMaxContainerBytes = 0xFFFFFFFFu;
 
 // Threads that decode the Words streams at most: beyond this the largest
-// stream alone bounds the time.
+// stream alone bounds the time. Streams of fewer bytes than this in all are
+// decoded on the caller's thread, where starting threads would cost more.
 constexpr std::size_t kDecodeThreads = 8;
+constexpr std::size_t kParallelDecodeBytes = std::size_t{1} << 20;
 
 using BuiltDictionaries = std::map<std::string, std::unique_ptr<Dawg>>;
 
@@ -109,11 +111,15 @@ bool ReadContainer(unsigned char* file, std::size_t size, BuiltDictionaries& bui
   // Inflating is most of a load: the streams are decoded several at a time,
   // the largest first so that no thread is left with a long one at the end.
   std::vector<PdfDStream*> streams;
-  for (const auto& entry : uses) streams.push_back(entry.first);
+  std::size_t encodedBytes = 0;
+  for (const auto& entry : uses) {
+    streams.push_back(entry.first);
+    encodedBytes += entry.first->GetSize();
+  }
   std::stable_sort(streams.begin(), streams.end(),
                    [](const PdfDStream* a, const PdfDStream* b) { return a->GetSize() > b->GetSize(); });
-  pal::ParallelFor(streams.size(), pal::UsefulThreads(kDecodeThreads),
-                   [&streams](std::size_t i) { DecodeWords(*streams[i]); });
+  const std::size_t threads = encodedBytes >= kParallelDecodeBytes ? pal::UsefulThreads(kDecodeThreads) : 1;
+  pal::ParallelFor(streams.size(), threads, [&streams](std::size_t i) { DecodeWords(*streams[i]); });
   for (const auto& [code, words] : languages) built[code] = ReadLanguage(*words, uses[words] > 1);
   document.Close();
   return true;
