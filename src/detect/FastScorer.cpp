@@ -200,13 +200,54 @@ __attribute__((target("avx2"), always_inline)) inline void AddLanes(std::uint64_
   _mm256_storeu_si256(lanes, _mm256_add_epi64(_mm256_loadu_si256(lanes), value));
 }
 
+// Adds the rows of `count` n-grams, each once, to the sums of all `width`
+// languages: eight languages at a time stay in registers while every row
+// adds its differences to them.
+__attribute__((target("avx2"))) void AddRowsAvx2(const NGramIndex::Cell* const* rows, std::size_t count,
+                                                 std::size_t width, std::uint64_t* sums) {
+  constexpr std::size_t kBlock = 8;
+  std::size_t l = 0;
+  for (; l + kBlock <= width; l += kBlock) {
+    __m256i acc[kBlock];
+    auto* const at = reinterpret_cast<__m256i*>(sums + 4 * l);
+#pragma GCC unroll 8
+    for (std::size_t k = 0; k < kBlock; ++k) acc[k] = _mm256_loadu_si256(at + k);
+    for (std::size_t r = 0; r < count; ++r) {
+      const NGramIndex::Cell* const row = rows[r] + l;
+#pragma GCC unroll 8
+      for (std::size_t k = 0; k < kBlock; ++k) acc[k] = _mm256_add_epi64(acc[k], WidenedCell(row[k]));
+    }
+#pragma GCC unroll 8
+    for (std::size_t k = 0; k < kBlock; ++k) _mm256_storeu_si256(at + k, acc[k]);
+  }
+  for (; l < width; ++l) {
+    __m256i acc = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sums + 4 * l));
+    for (std::size_t r = 0; r < count; ++r) acc = _mm256_add_epi64(acc, WidenedCell(rows[r][l]));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + 4 * l), acc);
+  }
+}
+
+// `index` given: the n-grams that have a row and occur once in the word add
+// it, a few rows at a time, instead of their holders.
 __attribute__((target("avx2"))) void AddExactTermsAvx2(const FoundNGram* found, std::size_t count,
-                                                       std::uint64_t* common, std::uint64_t* sums) {
+                                                       std::uint64_t* common, std::uint64_t* sums,
+                                                       const NGramIndex* index) {
+  constexpr std::size_t kRows = 16;
+  const NGramIndex::Cell* rows[kRows];
+  std::size_t rowCount = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const NGramIndex::Cell& entry = *found[i].entry;
     const double times = found[i].count;
     if (times == 1.0) {
       AddLanes(common, WidenedCell(entry));
+      if (const NGramIndex::Cell* row = index != nullptr ? index->RowOf(entry) : nullptr) {
+        rows[rowCount++] = row;
+        if (rowCount == kRows) {
+          AddRowsAvx2(rows, rowCount, index->RowWidth(), sums);
+          rowCount = 0;
+        }
+        continue;
+      }
       for (const NGramIndex::Cell& holder : NGramIndex::Holders(entry))
         AddLanes(sums + 4 * holder.value, WidenedCell(holder));
     } else if (times < 0x1p31) {
@@ -219,15 +260,19 @@ __attribute__((target("avx2"))) void AddExactTermsAvx2(const FoundNGram* found, 
       AddRepeatedTerms(entry, static_cast<std::uint64_t>(times), common, sums);
     }
   }
+  if (rowCount != 0) AddRowsAvx2(rows, rowCount, index->RowWidth(), sums);
 }
 #endif
 
+// `index` (null: none) gives the rows of the n-grams that have one; its row
+// width must be the number of languages in `sums`.
 void AddExactTerms(const FoundNGram* found, std::size_t count, std::uint64_t* common, std::uint64_t* sums,
-                   bool plain) {
+                   bool plain, const NGramIndex* index) {
 #if defined(__x86_64__)
   static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2 && !plain) return AddExactTermsAvx2(found, count, common, sums);
+  if (avx2 && !plain) return AddExactTermsAvx2(found, count, common, sums, index);
 #endif
+  (void)index;
   AddExactTermsPlain(found, count, common, sums);
 }
 
@@ -397,6 +442,8 @@ tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const
   // bounds the magnitude that any bound can have reached. Past the limit the
   // bounds move to rows of doubles of every eligible language (AddTerms),
   // which add each term in the reference's order and rounding.
+  // The index's rows serve when they span exactly the registry's languages.
+  const NGramIndex* const rows = index.RowWidth() == entries.size() ? &index : nullptr;
   const double step = index.Step();
   if (step == 0) return zerin::ScoreText(threshold, text, candidates, scanWholeText, results);
   const double limit = std::min(0x1p52, exactLimitCap_);
@@ -549,7 +596,7 @@ tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const
       budget += slot->spend;
       for (std::size_t k = 0; k < 4; ++k) common[k] += static_cast<std::uint64_t>(slot->common[k]);
       const FoundNGram held{slot->cells, 1.0};
-      AddExactTerms(&held, 1, ignored, sums_.data(), plainSums_);
+      AddExactTerms(&held, 1, ignored, sums_.data(), plainSums_, nullptr);
       return true;
     }
 
@@ -597,13 +644,13 @@ tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const
     }
     budget += spend;
     if (slot == nullptr) {
-      AddExactTerms(found_.data(), found_.size(), common, sums_.data(), plainSums_);
+      AddExactTerms(found_.data(), found_.size(), common, sums_.data(), plainSums_, rows);
       return true;
     }
     // The word's own sums first, then added to the text's and remembered.
     std::uint64_t wordCommon[4] = {0, 0, 0, 0};
     wordSums_.assign(sums_.size(), 0);
-    AddExactTerms(found_.data(), found_.size(), wordCommon, wordSums_.data(), plainSums_);
+    AddExactTerms(found_.data(), found_.size(), wordCommon, wordSums_.data(), plainSums_, rows);
     for (std::size_t k = 0; k < 4; ++k) {
       common[k] += wordCommon[k];
       slot->common[k] = static_cast<std::int64_t>(wordCommon[k]);
