@@ -162,11 +162,12 @@ int main(int argc, char** argv) {
   symbol("zl_ngram_index_cells", cellsAt, indexBlob.size() - cellsAt);
   indexAs << "\t.section .note.GNU-stack,\"\",@progbits\n";
   char figures[256];
-  std::snprintf(figures, sizeof figures, "%zu, %zu, %zu, %zu, %a, %lld, %af, %zu", image.slotCount, image.cellCount,
-                image.entryCount, image.holderCount, image.step, static_cast<long long>(image.maxUnits),
-                static_cast<double>(image.missing), image.rowWidth);
+  std::snprintf(figures, sizeof figures, "%zu, %zu, %zu, %zu, %a, %lld, %af, %zu, %zu", image.slotCount,
+                image.cellCount, image.entryCount, image.holderCount, image.step,
+                static_cast<long long>(image.maxUnits), static_cast<double>(image.missing), image.rowWidth,
+                image.rowBatch);
   std::string fields = figures;
-  // slots, slotCount, cells, cellCount, entries, holders, step, maxUnits, missing, rowWidth
+  // slots, slotCount, cells, cellCount, entries, holders, step, maxUnits, missing, rowWidth, rowBatch
   const std::size_t c1 = fields.find(", "), c2 = fields.find(", ", c1 + 2);
   cpp << "}  // namespace zerin\n\n#include \"models/NGramIndex.h\"\n\n"
       << "extern \"C\" {\nextern const zerin::NGramIndex::Slot zl_ngram_index_slots[];\n"

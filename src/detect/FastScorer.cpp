@@ -200,26 +200,38 @@ __attribute__((target("avx2"), always_inline)) inline void AddLanes(std::uint64_
   _mm256_storeu_si256(lanes, _mm256_add_epi64(_mm256_loadu_si256(lanes), value));
 }
 
-// Adds the rows of `count` n-grams, each once, to the sums of all `width`
-// languages: eight languages at a time stay in registers while every row
-// adds its differences to them.
+// Adds the rows of `count` n-grams, each once, to the sums of `width`
+// languages. K registers of two languages each take the rows' differences in
+// 32-bit lanes (`count` at most the index's RowBatch, so they cannot
+// overflow), then add them, widened, to the 64-bit sums.
+template <std::size_t K>
+__attribute__((target("avx2"), always_inline)) inline void AddRowBlockAvx2(const NGramIndex::Cell* const* rows,
+                                                                         std::size_t count, std::size_t first,
+                                                                         std::uint64_t* sums) {
+  // `count` is at least 1: the first row starts the sums.
+  __m256i acc[K];
+  const auto* cells = reinterpret_cast<const __m256i*>(rows[0] + first);
+#pragma GCC unroll 16
+  for (std::size_t k = 0; k < K; ++k) acc[k] = _mm256_loadu_si256(cells + k);
+  for (std::size_t r = 1; r < count; ++r) {
+    cells = reinterpret_cast<const __m256i*>(rows[r] + first);
+#pragma GCC unroll 16
+    for (std::size_t k = 0; k < K; ++k) acc[k] = _mm256_add_epi32(acc[k], _mm256_loadu_si256(cells + k));
+  }
+  // Through memory: each language's four lanes then widen in one load.
+  alignas(32) NGramIndex::Cell summed[2 * K];
+#pragma GCC unroll 16
+  for (std::size_t k = 0; k < K; ++k) _mm256_store_si256(reinterpret_cast<__m256i*>(summed) + k, acc[k]);
+#pragma GCC unroll 16
+  for (std::size_t k = 0; k < 2 * K; ++k) AddLanes(sums + 4 * (first + k), WidenedCell(summed[k]));
+}
+
 __attribute__((target("avx2"))) void AddRowsAvx2(const NGramIndex::Cell* const* rows, std::size_t count,
                                                  std::size_t width, std::uint64_t* sums) {
-  constexpr std::size_t kBlock = 8;
+  constexpr std::size_t kBlock = 12;  // registers; two languages each
   std::size_t l = 0;
-  for (; l + kBlock <= width; l += kBlock) {
-    __m256i acc[kBlock];
-    auto* const at = reinterpret_cast<__m256i*>(sums + 4 * l);
-#pragma GCC unroll 8
-    for (std::size_t k = 0; k < kBlock; ++k) acc[k] = _mm256_loadu_si256(at + k);
-    for (std::size_t r = 0; r < count; ++r) {
-      const NGramIndex::Cell* const row = rows[r] + l;
-#pragma GCC unroll 8
-      for (std::size_t k = 0; k < kBlock; ++k) acc[k] = _mm256_add_epi64(acc[k], WidenedCell(row[k]));
-    }
-#pragma GCC unroll 8
-    for (std::size_t k = 0; k < kBlock; ++k) _mm256_storeu_si256(at + k, acc[k]);
-  }
+  for (; l + 2 * kBlock <= width; l += 2 * kBlock) AddRowBlockAvx2<kBlock>(rows, count, l, sums);
+  for (; l + 2 <= width; l += 2) AddRowBlockAvx2<1>(rows, count, l, sums);
   for (; l < width; ++l) {
     __m256i acc = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sums + 4 * l));
     for (std::size_t r = 0; r < count; ++r) acc = _mm256_add_epi64(acc, WidenedCell(rows[r][l]));
@@ -232,17 +244,18 @@ __attribute__((target("avx2"))) void AddRowsAvx2(const NGramIndex::Cell* const* 
 __attribute__((target("avx2"))) void AddExactTermsAvx2(const FoundNGram* found, std::size_t count,
                                                        std::uint64_t* common, std::uint64_t* sums,
                                                        const NGramIndex* index) {
-  constexpr std::size_t kRows = 16;
-  const NGramIndex::Cell* rows[kRows];
+  constexpr std::size_t kMaxRows = 16;
+  const NGramIndex::Cell* rows[kMaxRows];
+  const std::size_t batch = index != nullptr ? std::min(kMaxRows, index->RowBatch()) : 0;
   std::size_t rowCount = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const NGramIndex::Cell& entry = *found[i].entry;
     const double times = found[i].count;
     if (times == 1.0) {
       AddLanes(common, WidenedCell(entry));
-      if (const NGramIndex::Cell* row = index != nullptr ? index->RowOf(entry) : nullptr) {
+      if (const NGramIndex::Cell* row = batch != 0 ? index->RowOf(entry) : nullptr) {
         rows[rowCount++] = row;
-        if (rowCount == kRows) {
+        if (rowCount == batch) {
           AddRowsAvx2(rows, rowCount, index->RowWidth(), sums);
           rowCount = 0;
         }

@@ -61,6 +61,7 @@ void NGramIndex::Clear() {
   maxUnits_ = 0;
   missing_ = 0;
   rowWidth_ = 0;
+  rowBatch_ = 0;
 }
 
 void NGramIndex::ToUnits() {
@@ -128,7 +129,12 @@ void NGramIndex::AddRows(std::size_t languages) {
     }
     e += 1 + holders;
   }
+  std::int64_t largest = 1;
+  for (std::size_t c = entriesEnd; c < ownCells_.size(); ++c)
+    for (const std::int32_t lane : {ownCells_[c].low, ownCells_[c].mid, ownCells_[c].high})
+      largest = std::max(largest, lane < 0 ? -std::int64_t{lane} : std::int64_t{lane});
   rowWidth_ = languages;
+  rowBatch_ = static_cast<std::size_t>(std::int64_t{0x7FFFFFFF} / largest);
 }
 
 NGramIndex::Slot& NGramIndex::SlotOf(const NGramKey& key, std::size_t hash) {
@@ -253,12 +259,13 @@ bool NGramIndex::Adopt(const Image& image, float missing) {
   maxUnits_ = image.maxUnits;
   missing_ = image.missing;
   rowWidth_ = image.rowWidth;
+  rowBatch_ = image.rowBatch;
   return true;
 }
 
 NGramIndex::Image NGramIndex::Snapshot() const {
   return {slots_.data(), slots_.size(), cells_.data(), cells_.size(), entryCount_, holderCount_,
-          step_,         maxUnits_,     missing_,   rowWidth_};
+          step_,         maxUnits_,     missing_,   rowWidth_, rowBatch_};
 }
 
 std::size_t NGramIndex::MemoryBytes() const { return slots_.size_bytes() + cells_.size_bytes(); }

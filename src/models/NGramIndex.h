@@ -122,6 +122,7 @@ class NGramIndex {
     std::int64_t maxUnits;
     float missing;  // the score of a missing n-gram it was built with
     std::size_t rowWidth;
+    std::size_t rowBatch;
   };
 
   NGramIndex() = default;
@@ -165,6 +166,9 @@ class NGramIndex {
   }
   // Cells of a row: the languages the index was built with.
   std::size_t RowWidth() const { return rowWidth_; }
+  // How many rows can be summed in 32-bit lanes without overflow: at least
+  // 1 where there are rows.
+  std::size_t RowBatch() const { return rowBatch_; }
 
   // An index covers at most this many languages (the holder count of an
   // entry has 8 bits).
@@ -229,6 +233,7 @@ class NGramIndex {
   std::int64_t maxUnits_ = 0;
   float missing_ = 0;
   std::size_t rowWidth_ = 0;
+  std::size_t rowBatch_ = 0;
 };
 
 // The index of the built-in tables, made by the table compiler.
