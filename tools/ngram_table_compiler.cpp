@@ -162,12 +162,11 @@ int main(int argc, char** argv) {
   symbol("zl_ngram_index_cells", cellsAt, indexBlob.size() - cellsAt);
   indexAs << "\t.section .note.GNU-stack,\"\",@progbits\n";
   char figures[256];
-  std::snprintf(figures, sizeof figures, "%zu, %zu, %zu, %zu, %a, %lld, %af, %zu, %zu", image.slotCount,
-                image.cellCount, image.entryCount, image.holderCount, image.step,
-                static_cast<long long>(image.maxUnits), static_cast<double>(image.missing), image.rowWidth,
-                image.rowBatch);
+  std::snprintf(figures, sizeof figures, "%zu, %zu, %zu, %zu, %a, %lld, %a", image.slotCount, image.cellCount,
+                image.entryCount, image.holderCount, image.step, static_cast<long long>(image.maxUnits),
+                static_cast<double>(image.missing));
   std::string fields = figures;
-  // slots, slotCount, cells, cellCount, entries, holders, step, maxUnits, missing, rowWidth, rowBatch
+  // slots, slotCount, cells, cellCount, entries, holders, step, maxUnits, missing
   const std::size_t c1 = fields.find(", "), c2 = fields.find(", ", c1 + 2);
   cpp << "}  // namespace zerin\n\n#include \"models/NGramIndex.h\"\n\n"
       << "extern \"C\" {\nextern const zerin::NGramIndex::Slot zl_ngram_index_slots[];\n"
@@ -175,7 +174,7 @@ int main(int argc, char** argv) {
       << "extern const NGramIndex::Image kNGramIndexImage;\n"
       << "const NGramIndex::Image kNGramIndexImage = {zl_ngram_index_slots, " << fields.substr(0, c1)
       << ", zl_ngram_index_cells, " << fields.substr(c1 + 2, c2 - c1 - 2) << ", " << fields.substr(c2 + 2)
-      << "};\n\n}  // namespace zerin\n";
+      << "f};\n\n}  // namespace zerin\n";
 
   WriteFile(binPath, blob);
   WriteFile(outDir + "/NGramRecords.S", as.str());

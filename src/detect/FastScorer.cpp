@@ -200,67 +200,13 @@ __attribute__((target("avx2"), always_inline)) inline void AddLanes(std::uint64_
   _mm256_storeu_si256(lanes, _mm256_add_epi64(_mm256_loadu_si256(lanes), value));
 }
 
-// Adds the rows of `count` n-grams, each once, to the sums of `width`
-// languages. K registers of two languages each take the rows' differences in
-// 32-bit lanes (`count` at most the index's RowBatch, so they cannot
-// overflow), then add them, widened, to the 64-bit sums.
-template <std::size_t K>
-__attribute__((target("avx2"), always_inline)) inline void AddRowBlockAvx2(const NGramIndex::Cell* const* rows,
-                                                                         std::size_t count, std::size_t first,
-                                                                         std::uint64_t* sums) {
-  // `count` is at least 1: the first row starts the sums.
-  __m256i acc[K];
-  const auto* cells = reinterpret_cast<const __m256i*>(rows[0] + first);
-#pragma GCC unroll 16
-  for (std::size_t k = 0; k < K; ++k) acc[k] = _mm256_loadu_si256(cells + k);
-  for (std::size_t r = 1; r < count; ++r) {
-    cells = reinterpret_cast<const __m256i*>(rows[r] + first);
-#pragma GCC unroll 16
-    for (std::size_t k = 0; k < K; ++k) acc[k] = _mm256_add_epi32(acc[k], _mm256_loadu_si256(cells + k));
-  }
-  // Through memory: each language's four lanes then widen in one load.
-  alignas(32) NGramIndex::Cell summed[2 * K];
-#pragma GCC unroll 16
-  for (std::size_t k = 0; k < K; ++k) _mm256_store_si256(reinterpret_cast<__m256i*>(summed) + k, acc[k]);
-#pragma GCC unroll 16
-  for (std::size_t k = 0; k < 2 * K; ++k) AddLanes(sums + 4 * (first + k), WidenedCell(summed[k]));
-}
-
-__attribute__((target("avx2"))) void AddRowsAvx2(const NGramIndex::Cell* const* rows, std::size_t count,
-                                                 std::size_t width, std::uint64_t* sums) {
-  constexpr std::size_t kBlock = 12;  // registers; two languages each
-  std::size_t l = 0;
-  for (; l + 2 * kBlock <= width; l += 2 * kBlock) AddRowBlockAvx2<kBlock>(rows, count, l, sums);
-  for (; l + 2 <= width; l += 2) AddRowBlockAvx2<1>(rows, count, l, sums);
-  for (; l < width; ++l) {
-    __m256i acc = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sums + 4 * l));
-    for (std::size_t r = 0; r < count; ++r) acc = _mm256_add_epi64(acc, WidenedCell(rows[r][l]));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + 4 * l), acc);
-  }
-}
-
-// `index` given: the n-grams that have a row and occur once in the word add
-// it, a few rows at a time, instead of their holders.
 __attribute__((target("avx2"))) void AddExactTermsAvx2(const FoundNGram* found, std::size_t count,
-                                                       std::uint64_t* common, std::uint64_t* sums,
-                                                       const NGramIndex* index) {
-  constexpr std::size_t kMaxRows = 16;
-  const NGramIndex::Cell* rows[kMaxRows];
-  const std::size_t batch = index != nullptr ? std::min(kMaxRows, index->RowBatch()) : 0;
-  std::size_t rowCount = 0;
+                                                       std::uint64_t* common, std::uint64_t* sums) {
   for (std::size_t i = 0; i < count; ++i) {
     const NGramIndex::Cell& entry = *found[i].entry;
     const double times = found[i].count;
     if (times == 1.0) {
       AddLanes(common, WidenedCell(entry));
-      if (const NGramIndex::Cell* row = batch != 0 ? index->RowOf(entry) : nullptr) {
-        rows[rowCount++] = row;
-        if (rowCount == batch) {
-          AddRowsAvx2(rows, rowCount, index->RowWidth(), sums);
-          rowCount = 0;
-        }
-        continue;
-      }
       for (const NGramIndex::Cell& holder : NGramIndex::Holders(entry))
         AddLanes(sums + 4 * holder.value, WidenedCell(holder));
     } else if (times < 0x1p31) {
@@ -273,19 +219,15 @@ __attribute__((target("avx2"))) void AddExactTermsAvx2(const FoundNGram* found, 
       AddRepeatedTerms(entry, static_cast<std::uint64_t>(times), common, sums);
     }
   }
-  if (rowCount != 0) AddRowsAvx2(rows, rowCount, index->RowWidth(), sums);
 }
 #endif
 
-// `index` (null: none) gives the rows of the n-grams that have one; its row
-// width must be the number of languages in `sums`.
 void AddExactTerms(const FoundNGram* found, std::size_t count, std::uint64_t* common, std::uint64_t* sums,
-                   bool plain, const NGramIndex* index) {
+                   bool plain) {
 #if defined(__x86_64__)
   static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2 && !plain) return AddExactTermsAvx2(found, count, common, sums, index);
+  if (avx2 && !plain) return AddExactTermsAvx2(found, count, common, sums);
 #endif
-  (void)index;
   AddExactTermsPlain(found, count, common, sums);
 }
 
@@ -455,8 +397,6 @@ tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const
   // bounds the magnitude that any bound can have reached. Past the limit the
   // bounds move to rows of doubles of every eligible language (AddTerms),
   // which add each term in the reference's order and rounding.
-  // The index's rows serve when they span exactly the registry's languages.
-  const NGramIndex* const rows = index.RowWidth() == entries.size() ? &index : nullptr;
   const double step = index.Step();
   if (step == 0) return zerin::ScoreText(threshold, text, candidates, scanWholeText, results);
   const double limit = std::min(0x1p52, exactLimitCap_);
@@ -609,7 +549,7 @@ tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const
       budget += slot->spend;
       for (std::size_t k = 0; k < 4; ++k) common[k] += static_cast<std::uint64_t>(slot->common[k]);
       const FoundNGram held{slot->cells, 1.0};
-      AddExactTerms(&held, 1, ignored, sums_.data(), plainSums_, nullptr);
+      AddExactTerms(&held, 1, ignored, sums_.data(), plainSums_);
       return true;
     }
 
@@ -657,13 +597,13 @@ tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const
     }
     budget += spend;
     if (slot == nullptr) {
-      AddExactTerms(found_.data(), found_.size(), common, sums_.data(), plainSums_, rows);
+      AddExactTerms(found_.data(), found_.size(), common, sums_.data(), plainSums_);
       return true;
     }
     // The word's own sums first, then added to the text's and remembered.
     std::uint64_t wordCommon[4] = {0, 0, 0, 0};
     wordSums_.assign(sums_.size(), 0);
-    AddExactTerms(found_.data(), found_.size(), wordCommon, wordSums_.data(), plainSums_, rows);
+    AddExactTerms(found_.data(), found_.size(), wordCommon, wordSums_.data(), plainSums_);
     for (std::size_t k = 0; k < 4; ++k) {
       common[k] += wordCommon[k];
       slot->common[k] = static_cast<std::int64_t>(wordCommon[k]);

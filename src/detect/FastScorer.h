@@ -8,9 +8,7 @@
 //    (floating-point addition is not associative);
 //  * the terms summed exactly while no sum is large enough to round, so that a
 //    language's bounds are one shared sum plus its own differences and each
-//    n-gram costs work only for the languages that hold it; an n-gram that
-//    many languages hold adds its index row instead, one difference per
-//    language, eight languages at a time in registers; past that, the
+//    n-gram costs work only for the languages that hold it; past that, the
 //    reference's order of additions in rows of all languages;
 //  * per-language bounds in arrays, the leader and runner-up found by a scan
 //    after every word, and the full ranking sorted only when the final list

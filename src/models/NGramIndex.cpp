@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <stdexcept>
 
 namespace zerin {
 namespace {
@@ -60,8 +59,6 @@ void NGramIndex::Clear() {
   step_ = 0;
   maxUnits_ = 0;
   missing_ = 0;
-  rowWidth_ = 0;
-  rowBatch_ = 0;
 }
 
 void NGramIndex::ToUnits() {
@@ -107,36 +104,6 @@ void NGramIndex::ToUnits() {
   maxUnits_ = static_cast<std::int64_t>(largest / step);
 }
 
-void NGramIndex::AddRows(std::size_t languages) {
-  std::size_t rows = 0;
-  for (std::size_t e = 0; e < ownCells_.size(); e += 1 + ownCells_[e].value)
-    if (ownCells_[e].value >= kRowHolders) ++rows;
-  // A row's first cell must fit above the holder count.
-  const std::size_t end = ownCells_.size() + rows * languages;
-  if (rows == 0 || languages == 0 || end >= (std::size_t{1} << (32 - kRowShift))) return;
-  const std::size_t entriesEnd = ownCells_.size();
-  ownCells_.reserve(end);
-  for (std::size_t e = 0; e < entriesEnd;) {
-    const std::uint32_t holders = ownCells_[e].value;
-    if (holders >= kRowHolders) {
-      const std::size_t at = ownCells_.size();
-      ownCells_.resize(at + languages, Cell{0, 0, 0, 0});
-      for (std::size_t h = 1; h <= holders; ++h) {
-        const Cell& holder = ownCells_[e + h];
-        ownCells_[at + holder.value] = Cell{0, holder.low, holder.mid, holder.high};
-      }
-      ownCells_[e].value = holders | static_cast<std::uint32_t>(at) << kRowShift;
-    }
-    e += 1 + holders;
-  }
-  std::int64_t largest = 1;
-  for (std::size_t c = entriesEnd; c < ownCells_.size(); ++c)
-    for (const std::int32_t lane : {ownCells_[c].low, ownCells_[c].mid, ownCells_[c].high})
-      largest = std::max(largest, lane < 0 ? -std::int64_t{lane} : std::int64_t{lane});
-  rowWidth_ = languages;
-  rowBatch_ = static_cast<std::size_t>(std::int64_t{0x7FFFFFFF} / largest);
-}
-
 NGramIndex::Slot& NGramIndex::SlotOf(const NGramKey& key, std::size_t hash) {
   std::size_t i = hash & mask_;
   while (ownSlots_[i].low != 0 && !(ownSlots_[i].low == key.low && ownSlots_[i].high == key.high))
@@ -147,7 +114,6 @@ NGramIndex::Slot& NGramIndex::SlotOf(const NGramKey& key, std::size_t hash) {
 void NGramIndex::Build(const std::vector<const NGramRecord*>& languages, const NGramRecord* background,
                        float missing) {
   Clear();
-  if (languages.size() > kMaxLanguages) throw std::length_error("NGramIndex: too many languages");
   missing_ = missing;
   std::size_t records = 0;
   for (const NGramRecord* r = background; r->ngram[0] != 0; ++r) ++records;
@@ -238,7 +204,6 @@ void NGramIndex::Build(const std::vector<const NGramRecord*>& languages, const N
     ++holderCount_;
   }
   ToUnits();
-  if (step_ != 0) AddRows(languages.size());
   for (Slot& slot : ownSlots_)
     if (slot.low != 0) slot.entry = position[slot.entry];
   entryCount_ = entries.size();
@@ -258,14 +223,12 @@ bool NGramIndex::Adopt(const Image& image, float missing) {
   step_ = image.step;
   maxUnits_ = image.maxUnits;
   missing_ = image.missing;
-  rowWidth_ = image.rowWidth;
-  rowBatch_ = image.rowBatch;
   return true;
 }
 
 NGramIndex::Image NGramIndex::Snapshot() const {
   return {slots_.data(), slots_.size(), cells_.data(), cells_.size(), entryCount_, holderCount_,
-          step_,         maxUnits_,     missing_,   rowWidth_, rowBatch_};
+          step_,         maxUnits_,     missing_};
 }
 
 std::size_t NGramIndex::MemoryBytes() const { return slots_.size_bytes() + cells_.size_bytes(); }

@@ -89,13 +89,6 @@ class NGramIndex {
   // term is (entry.low + holder.low) * Step(), and so on. Sums of them are
   // exact in 64-bit integers; converted to double they are exact too while
   // below 2^53 steps.
-  //
-  // An n-gram that many languages hold also has a row: one cell per language
-  // of the index, in language order, with the holder's differences where it
-  // has one and zeros elsewhere (`value` 0), so that its terms can be added
-  // for all languages at once with no look-up per language. Rows lie after
-  // all entries; an entry's `value` keeps its holder count in its low 8 bits
-  // and the cell where its row starts above them (0: no row).
   struct Cell {
     std::uint32_t value;
     std::int32_t low, mid, high;
@@ -121,8 +114,6 @@ class NGramIndex {
     double step;
     std::int64_t maxUnits;
     float missing;  // the score of a missing n-gram it was built with
-    std::size_t rowWidth;
-    std::size_t rowBatch;
   };
 
   NGramIndex() = default;
@@ -135,7 +126,6 @@ class NGramIndex {
   // Each table runs to its terminator (a record whose first unit is zero).
   // N-grams of other lengths can never be looked up and are left out.
   // `missing` stands in for all three bounds of an n-gram a profile lacks.
-  // Throws std::length_error for more than kMaxLanguages languages.
   void Build(const std::vector<const NGramRecord*>& languages, const NGramRecord* background, float missing);
   // Replaces the content by a view of `image`, which must outlive the index;
   // false (and the index empty) when the image was built with another missing
@@ -158,23 +148,7 @@ class NGramIndex {
   void PrefetchSlot(const NGramKey& key) const {
     if (!slots_.empty()) __builtin_prefetch(&slots_[Hash(key) & mask_]);
   }
-  static std::span<const Cell> Holders(const Cell& entry) { return {&entry + 1, entry.value & kHolderMask}; }
-  // The entry's row (RowWidth() cells), or null when it has none.
-  const Cell* RowOf(const Cell& entry) const {
-    const std::uint32_t at = entry.value >> kRowShift;
-    return at != 0 ? &cells_[at] : nullptr;
-  }
-  // Cells of a row: the languages the index was built with.
-  std::size_t RowWidth() const { return rowWidth_; }
-  // How many rows can be summed in 32-bit lanes without overflow: at least
-  // 1 where there are rows.
-  std::size_t RowBatch() const { return rowBatch_; }
-
-  // An index covers at most this many languages (the holder count of an
-  // entry has 8 bits).
-  static constexpr std::size_t kMaxLanguages = 255;
-  // Entries with at least this many holders get a row.
-  static constexpr std::uint32_t kRowHolders = 12;
+  static std::span<const Cell> Holders(const Cell& entry) { return {&entry + 1, entry.value}; }
 
   // The value of one unit of the cells' terms (a power of two), or 0 when
   // the terms cannot be counted in 32-bit units (a non-finite term, or a
@@ -190,9 +164,6 @@ class NGramIndex {
   std::size_t MemoryBytes() const;
 
  private:
-  static constexpr std::uint32_t kHolderMask = 0xFF;
-  static constexpr int kRowShift = 8;
-
   static std::size_t Hash(const NGramKey& key) {
     std::uint64_t x = key.high * 0x9E3779B97F4A7C15ull ^ (static_cast<std::uint64_t>(key.low) * 0xC2B2AE3D27D4EB4Full);
     x ^= x >> 31;
@@ -218,8 +189,6 @@ class NGramIndex {
   // Turns the terms of the own cells, held as float bits, into whole steps,
   // the holders' as differences from their entry's.
   void ToUnits();
-  // Appends the rows of the entries with at least kRowHolders holders.
-  void AddRows(std::size_t languages);
 
   // The arrays in use: the index's own, or an adopted image's.
   std::span<const Slot> slots_;
@@ -232,8 +201,6 @@ class NGramIndex {
   double step_ = 0;
   std::int64_t maxUnits_ = 0;
   float missing_ = 0;
-  std::size_t rowWidth_ = 0;
-  std::size_t rowBatch_ = 0;
 };
 
 // The index of the built-in tables, made by the table compiler.

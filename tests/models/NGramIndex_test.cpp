@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -67,17 +66,8 @@ TEST(NGramIndexTest, AnswersWhatTheMapsAnswer) {
     }
     EXPECT_EQ(k, actual.size());
     holders += actual.size();
-    // Held widely, it has a row: every language's difference from the
-    // entry's terms in registry order, zero for the languages without it.
-    const NGramIndex::Cell* row = index.RowOf(*entry);
-    ASSERT_EQ(row != nullptr, actual.size() >= NGramIndex::kRowHolders) << actual.size();
-    if (row == nullptr) continue;
-    std::vector<NGramIndex::Cell> expected(index.RowWidth(), NGramIndex::Cell{0, 0, 0, 0});
-    for (const NGramIndex::Cell& holder : actual) expected[holder.value] = {0, holder.low, holder.mid, holder.high};
-    ASSERT_EQ(std::memcmp(row, expected.data(), expected.size() * sizeof(NGramIndex::Cell)), 0);
   }
   EXPECT_EQ(holders, index.HolderCount());
-  EXPECT_EQ(index.RowWidth(), registry.Entries().size());
 
   // Keys the background lacks, and the same n-gram in capitals.
   for (const std::u16string missing : {u"qqqqq", u"ATION", u"_", u"x_y"})
@@ -99,7 +89,6 @@ TEST(NGramIndexTest, TheEmbeddedImageIsTheIndexOfTheBuiltInTables) {
   EXPECT_EQ(a.step, b.step);
   EXPECT_EQ(a.maxUnits, b.maxUnits);
   EXPECT_EQ(a.missing, b.missing);
-  EXPECT_EQ(a.rowWidth, b.rowWidth);
   EXPECT_EQ(std::memcmp(a.slots, b.slots, a.slotCount * sizeof(NGramIndex::Slot)), 0);
   EXPECT_EQ(std::memcmp(a.cells, b.cells, a.cellCount * sizeof(NGramIndex::Cell)), 0);
 
@@ -123,14 +112,6 @@ TEST(NGramIndexTest, EmptyIndexFindsNothing) {
   EXPECT_EQ(index.Size(), 0u);
   EXPECT_EQ(index.Step(), 1);
   EXPECT_EQ(index.Find(NGramKey::Pack(a, 1)), nullptr);
-}
-
-TEST(NGramIndexTest, AtMostTheLanguagesAHolderCountCanName) {
-  const NGramRecord terminator{};
-  NGramIndex index;
-  EXPECT_NO_THROW(index.Build(std::vector<const NGramRecord*>(NGramIndex::kMaxLanguages, &terminator), &terminator, -10));
-  EXPECT_THROW(index.Build(std::vector<const NGramRecord*>(NGramIndex::kMaxLanguages + 1, &terminator), &terminator, -10),
-               std::length_error);
 }
 
 TEST(NGramIndexTest, RepeatedRecordsKeepTheLaterOneAsTheMapsDo) {
