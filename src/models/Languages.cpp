@@ -6,7 +6,6 @@
 #include "ZerinLanguage.h"
 #include "detect/LanguageCode.h"
 #include "detect/Scorer.h"
-#include "platform/ParallelFor.h"
 
 namespace zerin {
 namespace {
@@ -14,10 +13,6 @@ namespace {
 constexpr char16_t kNotInitialized[] =
     u"Languages not initialized.  Call Languages::Initialize() before first call to Languages::Instance()";
 constexpr char16_t kBackgroundCode[] = u"Overall";
-
-// Threads that fill the maps at most: past this the background map, a third
-// of all records and one thread's work, bounds the time.
-constexpr std::size_t kBuildThreads = 8;
 
 // Both live for the whole process; constructed during library load.
 std::vector<std::u16string> gLanguageCodes;
@@ -57,57 +52,34 @@ void Languages::Build() {
   }
   // A failed earlier attempt may have left entries; start over so that a retry
   // never holds two entries for one code.
-  auto dropEntries = [this] {
-    for (Language* entry : languages_) {
-      delete entry->profile;
-      delete entry;
-    }
-    languages_.clear();
-  };
-  dropEntries();
-  parts_.clear();
+  for (Language* entry : languages_) {
+    delete entry->profile;
+    delete entry;
+  }
+  languages_.clear();
   background_.clear();
   index_.Clear();
 
   // One region for all the maps: the records to insert, each a node, a
-  // bucket and a share of the growth steps' bucket arrays. Each profile
-  // takes its part of it, so that all the maps fill at once, several on
-  // threads of their own; the background, a third of all records, takes the
-  // rest and starts first.
-  constexpr std::size_t kBytesPerRecord = sizeof(NGramMap::value_type) + 3 * sizeof(void*);
-  auto recordsOf = [](const NGramRecord* table) {
-    std::size_t records = 0;
-    for (const NGramRecord* r = table; r != nullptr && r->ngram[0] != 0; ++r) ++records;
-    return records;
-  };
+  // bucket and a share of the growth steps' bucket arrays.
   std::size_t records = 0;
-  for (const NGramIndexEntry& entry : kNGramIndex) records += recordsOf(entry.table);
-  arena_.Expect(records * kBytesPerRecord);
+  for (const NGramIndexEntry& entry : kNGramIndex)
+    for (const NGramRecord* r = entry.table; r->ngram[0] != 0; ++r) ++records;
+  arena_.Expect(records * (sizeof(NGramMap::value_type) + 3 * sizeof(void*)));
 
-  try {
-    languages_.reserve(gLanguageCodes.size());
-    parts_.reserve(gLanguageCodes.size());
-    for (const std::u16string& code : gLanguageCodes) {
-      parts_.push_back(std::make_unique<NGramNodeArena>());
-      arena_.Lend(*parts_.back(), recordsOf(FindTable(code)) * kBytesPerRecord);
-      auto* entry = new Language{code, nullptr};
-      try {
-        entry->profile = new NGramProfile(*parts_.back());
-      } catch (...) {
-        delete entry;
-        throw;
-      }
+  for (const std::u16string& code : gLanguageCodes) {
+    auto* entry = new Language{code, nullptr};
+    entry->profile = new NGramProfile(arena_);
+    try {
+      LoadProfileTable(entry->profile->NGrams(), code);
       languages_.push_back(entry);
+    } catch (...) {
+      delete entry->profile;
+      delete entry;
+      throw;
     }
-    pal::ParallelFor(languages_.size() + 1, pal::UsefulThreads(kBuildThreads), [this](std::size_t i) {
-      if (i == 0) return LoadProfileTable(background_, kBackgroundCode);
-      Language& entry = *languages_[i - 1];
-      LoadProfileTable(entry.profile->NGrams(), entry.code);
-    });
-  } catch (...) {
-    dropEntries();
-    throw;
   }
+  LoadProfileTable(background_, kBackgroundCode);
 
   // The index of the built-in tables was built when the library was; it is
   // built here, from the same tables the maps were just filled from, only

@@ -11,7 +11,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -69,8 +68,6 @@ class Languages {
   bool codesAscend_ = false;
   NGramNodeArena arena_;  // storage of the profiles' and the background's nodes; outlives them
   NGramMap background_{arena_};
-  // One part of the arena per profile, so that the profiles fill at once.
-  std::vector<std::unique_ptr<NGramNodeArena>> parts_;
   NGramIndex index_;
   DictionaryRegistry dictionaries_;
   std::atomic<std::uint64_t> builds_{0};

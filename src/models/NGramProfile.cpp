@@ -43,14 +43,6 @@ void* NGramNodeArena::do_allocate(std::size_t bytes, std::size_t alignment) {
   return at;
 }
 
-void NGramNodeArena::Lend(NGramNodeArena& part, std::size_t bytes) {
-  constexpr std::size_t kAlignment = alignof(std::max_align_t);
-  bytes = (bytes + kAlignment - 1) / kAlignment * kAlignment;
-  char* const at = static_cast<char*>(do_allocate(bytes, kAlignment));
-  part.next_ = at;
-  part.end_ = at + bytes;
-}
-
 NGramProfileBase::~NGramProfileBase() = default;
 
 NGramProfile::~NGramProfile() = default;

@@ -71,8 +71,7 @@ struct NGramKeyHash {
 // small page at a time costs about as much as the inserts themselves.
 //
 // Not thread safe: used only while the registry builds under its lock, and
-// destroyed after every map that took memory from it. Maps that are filled on
-// several threads at once each take a part of their own (Lend).
+// destroyed after every map that took memory from it.
 class NGramNodeArena final : public std::pmr::memory_resource {
  public:
   NGramNodeArena() = default;
@@ -84,10 +83,6 @@ class NGramNodeArena final : public std::pmr::memory_resource {
   // current one holds them (address space only; pages become resident as the
   // maps fill them).
   void Expect(std::size_t bytes);
-  // Carves `bytes` from this arena's room for `part`, which serves its
-  // requests from there first and past them from small regions of its own.
-  // The carved bytes stay this arena's: it must outlive the part's maps.
-  void Lend(NGramNodeArena& part, std::size_t bytes);
 
  private:
   void* do_allocate(std::size_t bytes, std::size_t alignment) override;

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "models/Languages.h"
 
 namespace zerin {
@@ -40,24 +38,6 @@ TEST(NGramNodeArenaTest, MapsSpanningManyRegions) {
   Languages::LoadProfileTable(second, u"Overall");
   ExpectWholeBackground(first);
   ExpectWholeBackground(second);
-}
-
-// Parts lent from one arena fill on two threads at once: one part with room
-// for its whole map, one with far too little, which spills into regions of
-// its own. Every node stays where its map put it.
-TEST(NGramNodeArenaTest, LentPartsFillAtOnce) {
-  NGramNodeArena arena, roomy, cramped;
-  arena.Expect(std::size_t{64} << 20);
-  arena.Lend(roomy, std::size_t{32} << 20);
-  arena.Lend(cramped, 100);
-  NGramMap own(arena), first(roomy), second(cramped);
-  std::thread other([&] { Languages::LoadProfileTable(first, u"Overall"); });
-  Languages::LoadProfileTable(second, u"Overall");
-  other.join();
-  Languages::LoadProfileTable(own, u"Overall");
-  ExpectWholeBackground(first);
-  ExpectWholeBackground(second);
-  ExpectWholeBackground(own);
 }
 
 // Keys hold up to six units and compare by length and every unit; a longer or
