@@ -1,13 +1,11 @@
 #include "dictionary/DictionaryRegistry.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <span>
 #include <utility>
-#include <vector>
 
 #include "ZerinLanguage.h"
 #include "container/PdfDDocument.h"
@@ -17,19 +15,12 @@
 #include "dictionary/EmbeddedContainer.h"
 #include "dictionary/NodeLayout.h"
 #include "platform/Pal.h"
-#include "platform/ParallelFor.h"
 
 namespace zerin {
 namespace {
 
 // The reader addresses its file with 32-bit sizes.
 constexpr std::size_t kMaxContainerBytes = 0xFFFFFFFFu;
-
-// Threads that decode the Words streams at most: beyond this the largest
-// stream alone bounds the time. Streams of fewer bytes than this in all are
-// decoded on the caller's thread, where starting threads would cost more.
-constexpr std::size_t kDecodeThreads = 8;
-constexpr std::size_t kParallelDecodeBytes = std::size_t{1} << 20;
 
 using BuiltDictionaries = std::map<std::string, std::unique_ptr<Dawg>>;
 
@@ -54,25 +45,14 @@ PdfDStream* WordsOf(PdfDItem* entryItem) {
   return entry != nullptr ? AsStream(Resolve(entry->Get("Words"))) : nullptr;
 }
 
-// Decodes the Words stream and descrambles its data in place. Streams are
-// independent of one another and of the document once parsed, so several are
-// decoded at once.
-void DecodeWords(PdfDStream& words) {
-  words.Decode();  // a stream that does not inflate is left empty: no words
-  const std::uint32_t size = words.GetSize();
-  if (size == 0 || words.GetData() == nullptr) return;
-  unsigned char* data = words.TakeData();
-  Descramble(data, size);
-  words.SetData(data, size);
-}
-
-// The language's dictionary: the decoded Words data of `words` installed as
-// the built-in nodes of a new Dawg. A stream that no other entry uses
-// (`shared` false) hands its decoded buffer over, so the node data is neither
-// copied nor faulted in twice; a shared one is copied.
+// The language's dictionary: the Words data of `words` descrambled and
+// installed as the built-in nodes of a new Dawg. A stream that no other entry
+// uses (`shared` false) hands its decoded buffer over, so the node data is
+// neither copied nor faulted in twice; a shared one is copied.
 std::unique_ptr<Dawg> ReadLanguage(PdfDStream& words, bool shared) {
   auto dawg = std::make_unique<Dawg>();
   PutFixedEntries(*dawg);
+  words.Decode();  // a stream that does not inflate is left empty: no words
   const std::uint32_t size = words.GetSize();
   unsigned char* nodes = nullptr;
   if (size > 0 && words.GetData() != nullptr) {
@@ -83,6 +63,7 @@ std::unique_ptr<Dawg> ReadLanguage(PdfDStream& words, bool shared) {
     } else {
       nodes = words.TakeData();  // malloc'd, exactly `size` bytes
     }
+    Descramble(nodes, size);
   }
   dawg->InstallNodes(nodes, nodes != nullptr ? size : 0);
   return dawg;
@@ -100,27 +81,18 @@ bool ReadContainer(unsigned char* file, std::size_t size, BuiltDictionaries& bui
   PdfDDictionary* resources = catalog != nullptr ? AsDictionary(Resolve(catalog->Get("ZerinDocuments"))) : nullptr;
   PdfDDictionary* table = resources != nullptr ? AsDictionary(Resolve(resources->Get("OCR"))) : nullptr;
   if (table == nullptr) return false;
-  std::vector<std::pair<std::string, PdfDStream*>> languages;
-  std::map<PdfDStream*, int> uses;
+  std::map<const PdfDStream*, int> uses;
+  for (const auto& entry : table->Entries()) {
+    if (PdfDStream* words = WordsOf(entry.second)) ++uses[words];
+  }
   for (const auto& [key, value] : table->Entries()) {
     PdfDStream* words = WordsOf(value);
-    if (words == nullptr) return false;
-    languages.emplace_back(key.substr(0, key.find('\0')), words);
-    ++uses[words];
+    if (words == nullptr) {
+      built.clear();
+      return false;
+    }
+    built[key.substr(0, key.find('\0'))] = ReadLanguage(*words, uses[words] > 1);
   }
-  // Inflating is most of a load: the streams are decoded several at a time,
-  // the largest first so that no thread is left with a long one at the end.
-  std::vector<PdfDStream*> streams;
-  std::size_t encodedBytes = 0;
-  for (const auto& entry : uses) {
-    streams.push_back(entry.first);
-    encodedBytes += entry.first->GetSize();
-  }
-  std::stable_sort(streams.begin(), streams.end(),
-                   [](const PdfDStream* a, const PdfDStream* b) { return a->GetSize() > b->GetSize(); });
-  const std::size_t threads = encodedBytes >= kParallelDecodeBytes ? pal::UsefulThreads(kDecodeThreads) : 1;
-  pal::ParallelFor(streams.size(), threads, [&streams](std::size_t i) { DecodeWords(*streams[i]); });
-  for (const auto& [code, words] : languages) built[code] = ReadLanguage(*words, uses[words] > 1);
   document.Close();
   return true;
 }
