@@ -233,10 +233,14 @@ float Trie::Lookup(std::u16string_view word, bool exactOnly) const {
       // rest lower, then all upper; each only for the shapes that allow it.
       const Shape shape = ShapeOf(form, n);
       if (shape != Shape::kNone && n >= 3) {
-        for (std::size_t i = 0; i < n; ++i) {
-          if (PassesUpperTest(form[i])) form[i] = ToLowerUnit(form[i]);
+        // An all-lower form is its own lower-case form: its units are lower
+        // case (the sharp s maps to itself), digits, hyphens and apostrophes.
+        if (shape != Shape::kAllLower) {
+          for (std::size_t i = 0; i < n; ++i) {
+            if (PassesUpperTest(form[i])) form[i] = ToLowerUnit(form[i]);
+          }
+          result = WeightOf(form);
         }
-        if (shape != Shape::kAllLower) result = WeightOf(form);
         if (result == 0.0f && shape != Shape::kCapitalised && !(shape == Shape::kAllUpper && n <= 3) &&
             IsLetter(form[0])) {
           form[0] = ToUpperUnit(form[0]);
