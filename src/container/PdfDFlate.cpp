@@ -83,8 +83,7 @@ bool PdfDInflateToHeap(const std::uint8_t* data, std::size_t size, std::size_t m
                                   maxSize < SIZE_MAX ? maxSize + 1 : maxSize);
   // Node arrays of two megabytes and more fill their buffer at once: large pages
   // spare them most of their page faults.
-  auto* buffer = static_cast<std::uint8_t*>(capacity >= pal::kLargePage ? pal::AllocateLargePages(capacity)
-                                                                            : std::malloc(capacity == 0 ? 1 : capacity));
+  auto* buffer = static_cast<std::uint8_t*>(pal::AllocateBufferToFill(capacity));
   bool ok = buffer != nullptr;
   std::size_t produced = 0;
   const bool whole = ok && WholeStreamDecode(data, size, maxSize, buffer, capacity, produced);

@@ -138,8 +138,7 @@ void DictionaryRegistry::LoadDictionaries() {
     // Large pages where the system has them: a fresh buffer of this size
     // costs thousands of page faults otherwise, as long as the copy itself.
     std::size_t capacity = source.size();
-    auto* file = static_cast<unsigned char*>(capacity >= pal::kLargePage ? pal::AllocateLargePages(capacity)
-                                                                         : std::malloc(capacity));
+    auto* file = static_cast<unsigned char*>(pal::AllocateBufferToFill(capacity));
     if (file != nullptr) {
       zpal_MoveMemory(file, source.data(), source.size());
       ok = ReadContainer(file, source.size(), built);

@@ -60,3 +60,7 @@ void* zerin::pal::AllocateLargePages(std::size_t& size) {
   size = rounded;
   return block;
 }
+
+void* zerin::pal::AllocateBufferToFill(std::size_t& size) {
+  return size >= kLargePage ? AllocateLargePages(size) : std::malloc(size == 0 ? 1 : size);
+}

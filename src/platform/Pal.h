@@ -85,6 +85,12 @@ inline constexpr std::size_t kLargePage = std::size_t{2} << 20;
 // out.
 void* AllocateLargePages(std::size_t& size);
 
+// A buffer of `size` bytes that is about to be filled whole: in large pages
+// (as AllocateLargePages, the rounded size written back) from one large page
+// up, plainly with std::malloc below that (at least one byte). Freed with
+// std::free; null when memory runs out.
+void* AllocateBufferToFill(std::size_t& size);
+
 }  // namespace zerin::pal
 
 #endif  // ZERIN_PLATFORM_PAL_H_
