@@ -1,6 +1,7 @@
 // Detection speed: the plain DetectLanguage and DetectLanguages on a fixed mix
 // of held-out sentences in all 48 languages, on word pairs, on long documents
-// (decided early) and over whole texts of 256 KB to 4 MB (scan-whole-text);
+// (decided early, and read to their end) and over whole texts of 256 KB to
+// 4 MB of all languages mixed (scan-whole-text);
 // beside them, when it is installed, the peer CLD2 on the same texts as UTF-8.
 // Byte rates count the UTF-8 size of the text for ours and the peer alike.
 #include <benchmark/benchmark.h>
@@ -122,6 +123,9 @@ void BM_DetectLanguages_WordPairs(benchmark::State& state) { DetectAll(state, Wo
 void BM_DetectLanguage_LongDocuments(benchmark::State& state) { Detect(state, Documents(), false); }
 void BM_DetectLanguages_LongDocuments(benchmark::State& state) { DetectAll(state, Documents(), false); }
 
+// Each language's document read to its end: long texts of one language.
+void BM_DetectLanguages_ScanWholeDocuments(benchmark::State& state) { DetectAll(state, Documents(), true); }
+
 void BM_DetectLanguage_ScanWholeText(benchmark::State& state) {
   Texts one;
   one.Add(WholeText(static_cast<std::size_t>(state.range(0))));
@@ -141,6 +145,7 @@ BENCHMARK(BM_DetectLanguage_WordPairs);
 BENCHMARK(BM_DetectLanguages_WordPairs);
 BENCHMARK(BM_DetectLanguage_LongDocuments);
 BENCHMARK(BM_DetectLanguages_LongDocuments);
+BENCHMARK(BM_DetectLanguages_ScanWholeDocuments);
 BENCHMARK(BM_DetectLanguage_ScanWholeText)->RangeMultiplier(4)->Range(256 << 10, 4 << 20)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_DetectLanguages_ScanWholeText)->RangeMultiplier(4)->Range(256 << 10, 4 << 20)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 

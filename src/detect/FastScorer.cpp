@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -15,6 +16,7 @@
 #include "detect/Scorer.h"
 #include "detect/Tokenizer.h"
 #include "detect/ScriptGate.h"
+#include "detect/WordCounts.h"
 #include "models/Languages.h"
 
 namespace zerin {
@@ -240,6 +242,11 @@ constexpr std::size_t kMemoMinUnits = 16384;
 constexpr std::uint32_t kMemoMinWords = 256;
 constexpr std::size_t kMemoSlots = 2048;  // a power of two
 
+// A text read to its end is added up by word type first (see ScoreText) when
+// this many units are left after this many words.
+constexpr std::size_t kFinalBoundsMinUnits = 4096;
+constexpr std::uint32_t kFinalBoundsProbeWords = 256;
+
 }  // namespace
 
 void FastScorer::WordMemo::Reset(std::size_t languages) {
@@ -285,7 +292,7 @@ void FastScorer::WordMemo::Note(Slot& slot, const std::u16string& word) {
   slot.remembered = false;
 }
 
-void FastScorer::BuildBag(const std::u16string& word) {
+void FastScorer::BuildBag(std::u16string_view word) {
   bagSize_ = 0;
   const std::size_t length = word.size();
   if (length == 0) return;
@@ -350,7 +357,7 @@ void FastScorer::BuildBag(const std::u16string& word) {
   }
 }
 
-void FastScorer::BuildBagBySorting(const std::u16string& word, std::size_t maxN) {
+void FastScorer::BuildBagBySorting(std::u16string_view word, std::size_t maxN) {
   keys_.clear();
   for (std::size_t k = 0; k < word.size(); ++k) keys_.push_back(NGramKey::Pack(&word[k], 1));
   for (std::size_t n = 2; n <= maxN; ++n)
@@ -362,6 +369,29 @@ void FastScorer::BuildBagBySorting(const std::u16string& word, std::size_t maxN)
     else
       bag_[bagSize_++] = {key, 1};
   }
+}
+
+std::uint32_t FastScorer::FindNGrams(const NGramIndex& index, std::u16string_view word, double times,
+                                     double& spend) {
+  BuildBag(word);
+  // First every look-up of the word, the slots fetched ahead and then each
+  // entry with its holders (independent loads that the processor overlaps);
+  // the sums follow in bag order.
+  for (const BagEntry& gram : std::span(bag_).first(bagSize_)) index.PrefetchSlot(gram.key);
+  found_.clear();
+  const auto perCount = static_cast<double>(index.MaxUnits());
+  std::uint32_t informative = 0;
+  for (const BagEntry& gram : std::span(bag_).first(bagSize_)) {
+    const NGramKey& key = gram.key;
+    const double count = static_cast<double>(gram.count) * times;
+    const NGramIndex::Cell* entry = index.Find(key);
+    if (entry == nullptr) continue;
+    if (IsInformative(key)) ++informative;
+    found_.push_back({entry, count});
+    spend += count * perCount;
+    for (std::size_t line = 0; line < kPrefetchCells; line += kCellsPerLine) __builtin_prefetch(entry + line);
+  }
+  return informative;
 }
 
 tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const std::u16string& text,
@@ -400,7 +430,6 @@ tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const
   const double step = index.Step();
   if (step == 0) return zerin::ScoreText(threshold, text, candidates, scanWholeText, results);
   const double limit = std::min(0x1p52, exactLimitCap_);
-  const auto perCount = static_cast<double>(index.MaxUnits());
   double budget = 0;
   bool exact = true;
   std::uint64_t common[4] = {0, 0, 0, 0};
@@ -553,24 +582,8 @@ tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const
       return true;
     }
 
-    BuildBag(word);
-    // First every look-up of the word, the slots fetched ahead and then each
-    // entry with its holders (independent loads that the processor overlaps),
-    // then the sums in bag order.
-    for (const BagEntry& gram : std::span(bag_).first(bagSize_)) index.PrefetchSlot(gram.key);
-    found_.clear();
     double spend = 0;
-    std::uint32_t informative = 0;
-    for (const BagEntry& gram : std::span(bag_).first(bagSize_)) {
-      const NGramKey& key = gram.key;
-      const auto count = static_cast<double>(gram.count);
-      const NGramIndex::Cell* entry = index.Find(key);
-      if (entry == nullptr) continue;
-      if (IsInformative(key)) ++informative;
-      found_.push_back({entry, count});
-      spend += count * perCount;
-      for (std::size_t line = 0; line < kPrefetchCells; line += kCellsPerLine) __builtin_prefetch(entry + line);
-    }
+    const std::uint32_t informative = FindNGrams(index, word, 1, spend);
     const auto ngrams = static_cast<std::uint32_t>(found_.size());
     ngramCount += ngrams;
     informativeCount += informative;
@@ -613,8 +626,81 @@ tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const
     return true;
   };
 
+  // A text read to its end is decided by its final bounds alone when the
+  // leader's low bound lies above the runner-up's high bound, or when one
+  // language is eligible: the order in which the words came, which the win
+  // tally records, then does not matter, and with exact sums the final bounds
+  // do not depend on it either. So the rest of a long text can first be added
+  // up word type by word type, each distinct word's n-grams looked up once and
+  // their terms multiplied by the word's number of occurrences. When those
+  // bounds do not decide, or the sums would not stay exact, the state is put
+  // back and the text is read word by word as usual.
+  //
+  // Both ways give the same results; only the time differs. One language
+  // that has led after nine words in ten of the first few hundred is what
+  // makes final bounds that decide likely, so the rest of a long text is
+  // added up by word type only then (in a text of many languages the bounds
+  // overlap and the tally decides, and adding up first would only cost time).
+  bool triedFinalBounds = false;
+  auto tryFinalBounds = [&](std::size_t position) {
+    if (triedFinalBounds || !scanWholeText || !exact || text.size() >= WordCounts::kMaxUnits) return false;
+    // (The position may have passed the end by one.)
+    const std::size_t left = position < text.size() ? text.size() - position : 0;
+    if (!finalBoundsAlways_ && (wordCount < kFinalBoundsProbeWords || left < kFinalBoundsMinUnits)) return false;
+    triedFinalBounds = true;
+    return finalBoundsAlways_ || isDominant(tallyFirst(), 90);
+  };
+  auto decideByFinalBounds = [&](std::size_t from) -> std::optional<tZerinLanguageResult> {
+    const std::uint32_t savedWords = wordCount, savedNGrams = ngramCount, savedInformative = informativeCount;
+    const double savedBudget = budget;
+    std::uint64_t savedCommon[4];
+    std::copy(std::begin(common), std::end(common), savedCommon);
+    savedSums_.assign(sums_.begin(), sums_.end());
+    auto restore = [&] {
+      wordCount = savedWords;
+      ngramCount = savedNGrams;
+      informativeCount = savedInformative;
+      budget = savedBudget;
+      std::copy(std::begin(savedCommon), std::end(savedCommon), common);
+      sums_.assign(savedSums_.begin(), savedSums_.end());
+      return std::nullopt;
+    };
+    WordCounts types;  // released on return
+    for (std::size_t at = from;;) {
+      NextWord(text, at, word_);
+      if (word_.empty()) break;
+      types.Add(word_);
+    }
+    // The counters are unsigned 32-bit, so products wrap as repeated sums do.
+    for (const WordCounts::Word& type : types.Words()) {
+      const std::u16string_view word = types.Units(type);
+      const auto times = static_cast<std::uint32_t>(type.count);
+      const bool allIdeographic = std::all_of(word.begin(), word.end(), IsIdeographic);
+      double spend = 0;
+      const std::uint32_t informative = FindNGrams(index, word, static_cast<double>(type.count), spend);
+      // Counted as the words are, and uncounted by one each when the
+      // background knows none of its n-grams.
+      wordCount += times * (allIdeographic ? static_cast<std::uint32_t>(word.size()) : 1u);
+      if (found_.empty()) {
+        wordCount -= times;
+        continue;
+      }
+      ngramCount += times * static_cast<std::uint32_t>(found_.size());
+      informativeCount += times * informative;
+      budget += spend;
+      if (!(budget < limit)) return restore();
+      AddExactTerms(found_.data(), found_.size(), common, sums_.data(), plainSums_);
+    }
+    if (!quality()) return ResultUndetermined;
+    const auto [first, second] = topTwo();
+    if (second == kNone || lowOf(first) > highOf(second)) return decide(first);
+    return restore();
+  };
+
   std::size_t position = 0;
   for (;;) {
+    if (tryFinalBounds(position))
+      if (const auto result = decideByFinalBounds(position)) return *result;
     NextWord(text, position, word_);
     const std::u16string& word = word_;
     if (word.empty()) break;

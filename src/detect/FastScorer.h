@@ -29,6 +29,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ZerinLanguage.h"
@@ -61,6 +62,10 @@ class FastScorer {
   // Sums without the processor's wide instructions where it has them (a test
   // hook: both ways must give the same sums).
   void UsePlainSumsForTesting() { plainSums_ = true; }
+  // Adds up every text read to its end by word type first, from its first
+  // word on and however short (a test hook: the scorer does so only for long
+  // texts with a clear leader, see ScoreText).
+  void AddUpByWordTypeForTesting(bool always = true) { finalBoundsAlways_ = always; }
 
   // One distinct n-gram of a word with its number of occurrences.
   struct BagEntry {
@@ -120,8 +125,12 @@ class FastScorer {
     std::unique_ptr<NGramIndex::Cell[]> cells_;  // written before it is read
   };
 
-  void BuildBag(const std::u16string& word);
-  void BuildBagBySorting(const std::u16string& word, std::size_t maxN);
+  void BuildBag(std::u16string_view word);
+  void BuildBagBySorting(std::u16string_view word, std::size_t maxN);
+  // Looks up the n-grams of `word`: found_ gets the known ones in bag order,
+  // each with its count in the word times `times`; adds what they cost to the
+  // exact sums' budget to `spend` and returns how many are informative.
+  std::uint32_t FindNGrams(const NGramIndex& index, std::u16string_view word, double times, double& spend);
 
   std::vector<BagEntry> bag_;  // the first bagSize_ entries are the bag
   std::size_t bagSize_ = 0;
@@ -134,11 +143,13 @@ class FastScorer {
   std::vector<std::uint32_t> slotOf_;      // registry position -> slot (or the spare slot)
   std::vector<std::uint64_t> sums_;        // exact sums in steps: per language, a lane 0 and low, mid, high
   std::vector<std::uint64_t> wordSums_;    // the same, of one word
+  std::vector<std::uint64_t> savedSums_;   // the sums before a text's rest is added up by word type
   WordMemo memo_;
   std::vector<double> bounds_;             // low, mid, high rows of slot columns, then terms
   std::vector<std::uint32_t> wins_;
   std::vector<std::uint32_t> order_;
   double exactLimitCap_ = std::numeric_limits<double>::infinity();
+  bool finalBoundsAlways_ = false;
   bool plainSums_ = false;
 };
 

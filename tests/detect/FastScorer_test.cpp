@@ -117,6 +117,10 @@ enum Shape { kOneLanguage, kTwoLanguages, kUndeterminedList, kNothing, kShapeCou
 
 class FastScorerTest : public ::testing::Test {
  protected:
+  // byType_ adds up every text read to its end by word type first, however
+  // short, and falls back to reading it word by word when that does not
+  // decide.
+  FastScorerTest() { byType_.AddUpByWordTypeForTesting(); }
   static void SetUpTestSuite() { Languages::Initialize(); }
 
   // Random candidate list: mostly none, else a few codes, sometimes one that
@@ -188,6 +192,7 @@ class FastScorerTest : public ::testing::Test {
   }
 
   FastScorer fast_;
+  FastScorer byType_;
 };
 
 TEST_F(FastScorerTest, SentencesOfEveryLanguage) {
@@ -199,6 +204,9 @@ TEST_F(FastScorerTest, SentencesOfEveryLanguage) {
       for (bool whole : {false, true}) {
         ASSERT_TRUE(SameResults(fast_, 30, sentence, {}, whole)) << f.codes[language];
         ASSERT_TRUE(SameResults(fast_, Threshold(rnd), sentence, Candidates(rnd), whole)) << f.codes[language];
+        if (whole) {
+          ASSERT_TRUE(SameResults(byType_, 30, sentence, Candidates(rnd), whole)) << f.codes[language];
+        }
       }
     }
   }
@@ -245,7 +253,12 @@ TEST_F(FastScorerTest, RandomTextsOfAllCategories) {
     if (round % 7 != 6 && rnd.OneIn(8)) Disturb(rnd, text);
     if (round % 7 != 5) candidates = Candidates(rnd);
     Shape shape;
-    ASSERT_TRUE(SameResults(fast_, Threshold(rnd), text, candidates, rnd.OneIn(2), &shape)) << "round " << round;
+    const std::uint32_t threshold = Threshold(rnd);
+    const bool whole = rnd.OneIn(2);
+    ASSERT_TRUE(SameResults(fast_, threshold, text, candidates, whole, &shape)) << "round " << round;
+    if (whole) {
+      ASSERT_TRUE(SameResults(byType_, threshold, text, candidates, whole)) << "round " << round;
+    }
     ++shapes[shape];
   }
   // The rarer outcomes depend on the tables' near ties; RareOutcomesAgree
@@ -271,6 +284,7 @@ TEST_F(FastScorerTest, RareOutcomesAgree) {
     if (!two && !list) continue;
     Shape shape;
     ASSERT_TRUE(SameResults(fast_, 30, text, candidates, whole, &shape)) << "round " << round;
+    ASSERT_TRUE(SameResults(byType_, 30, text, candidates, whole)) << "round " << round;
     ++found[shape];
   }
   EXPECT_GT(found[kTwoLanguages], 0u);
@@ -288,8 +302,12 @@ TEST_F(FastScorerTest, LongDocumentsDecideEarlyOrReadToTheEnd) {
     const std::size_t n = 10 + rnd.Below(40);
     const bool alternate = rnd.OneIn(2);
     for (std::size_t i = 0; i < n; ++i) text += AnySentence(rnd, alternate && i % 2 ? other : language) + u"\n";
-    for (bool whole : {false, true})
-      ASSERT_TRUE(SameResults(fast_, Threshold(rnd), text, Candidates(rnd), whole)) << "round " << round;
+    for (bool whole : {false, true}) {
+      const std::uint32_t threshold = Threshold(rnd);
+      const std::vector<std::string> candidates = Candidates(rnd);
+      ASSERT_TRUE(SameResults(fast_, threshold, text, candidates, whole)) << "round " << round;
+      ASSERT_TRUE(SameResults(byType_, threshold, text, candidates, whole)) << "round " << round;
+    }
   }
 }
 
@@ -305,6 +323,9 @@ TEST_F(FastScorerTest, SumsPastTheExactLimitAgree) {
     FastScorer limited;
     limited.LimitExactSumsForTesting(ngrams * perNGram);
     for (int round = 0; round < 400; ++round) {
+      // Half the rounds add the text up by word type first, which gives up
+      // when the sums would leave the exact range.
+      limited.AddUpByWordTypeForTesting(round % 2 == 1);
       const std::size_t language = rnd.Below(f.codes.size());
       std::u16string text;
       const std::size_t n = 1 + rnd.Below(round % 4 == 0 ? 30 : 3);
@@ -323,6 +344,7 @@ TEST_F(FastScorerTest, PlainSumsAgree) {
   FastScorer plain;
   plain.UsePlainSumsForTesting();
   for (int round = 0; round < 600; ++round) {
+    plain.AddUpByWordTypeForTesting(round % 2 == 1);
     const std::size_t language = rnd.Below(f.codes.size());
     std::u16string text;
     const std::size_t n = 1 + rnd.Below(round % 3 == 0 ? 20 : 2);
@@ -353,7 +375,7 @@ TEST_F(FastScorerTest, LongTextsThatRememberTheirWordsAgree) {
     for (std::size_t i = 0; i < 30 + rnd.Below(300); ++i)
       vocabulary.push_back(AnyWord(rnd, rnd.OneIn(4) ? other : language));
     std::u16string text;
-    while (text.size() < 17000 + rnd.Below(8000)) {
+    while (text.size() < 20000 + rnd.Below(8000)) {
       text += rnd.OneIn(40) ? kOdd[rnd.Below(std::size(kOdd))] : vocabulary[rnd.Below(vocabulary.size())];
       text += rnd.OneIn(10) ? u". " : u" ";
     }
