@@ -14,6 +14,10 @@ void LearnStopWords(const std::u16string& text, std::u16string& list) {
       probe += current;
       probe.push_back(u' ');
       if (list.find(probe) == std::u16string::npos) {
+        // Words are found between blanks: a list that is empty or does not end
+        // with one (a caller's own) gets one first, so that the new word is
+        // not glued onto its last word and is itself found from now on.
+        if (list.empty() || list.back() != u' ') list.push_back(u' ');
         list += current;
         list.push_back(u' ');
       }

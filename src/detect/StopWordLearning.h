@@ -14,7 +14,8 @@ inline constexpr std::size_t kStopWordLearningLimit = 10240;
 
 // Appends to `list` ("word " each) every word of `text` of at least 4 units
 // made only of letters, apostrophes, "-", "/" and "\" that `list` does not hold
-// between blanks yet.
+// between blanks yet. A list that is empty or does not end with a blank gets
+// one before the first word it learns.
 void LearnStopWords(const std::u16string& text, std::u16string& list);
 
 }  // namespace zerin

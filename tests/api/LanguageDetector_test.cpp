@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
+#include <map>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -57,6 +61,51 @@ TEST(LanguageDetectorTest, ExportedDetectorIsOneObject) {
   EXPECT_EQ(*distinct.begin(), GetExportedZerinLanguageDetector());
   EXPECT_NE(*distinct.begin(), nullptr);
   EXPECT_EQ(GetExportedZerinLanguageDetector()->ErrorMessage(), u"");
+}
+
+// The virtual-table position of a virtual member function under the Itanium
+// C++ ABI (GCC and Clang on x86): its pointer-to-member holds 1 + the byte
+// offset of its slot.
+template <class F>
+std::ptrdiff_t SlotOffset(F member) {
+  struct Representation {
+    std::ptrdiff_t ptr;
+    std::ptrdiff_t adj;
+  } r{};
+  static_assert(sizeof(member) == sizeof(r));
+  std::memcpy(&r, &member, sizeof(r));
+  return r.ptr - 1;
+}
+
+TEST(LanguageDetectorTest, VirtualOperationsKeepTheirSlotOrder) {
+#if !(defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)))
+  GTEST_SKIP() << "slot positions are read through the Itanium ABI on x86";
+#else
+  using L = LanguageDetector;
+  using Map = std::map<std::string, std::u16string>;
+  using Codes = std::vector<std::string>;
+  using R = tZerinLanguageResult;
+  const std::ptrdiff_t offsets[] = {
+      SlotOffset(&L::ErrorMessage),
+      SlotOffset(&L::DetectLatinLanguageFast),
+      SlotOffset(static_cast<R (L::*)(const std::u16string&, Map&, const Codes&, bool, std::string&)>(
+          &L::DetectLanguage)),
+      SlotOffset(static_cast<R (L::*)(const std::u16string&, const Codes&, bool, std::string&)>(&L::DetectLanguage)),
+      SlotOffset(static_cast<R (L::*)(const std::u16string&, bool, std::string&)>(&L::DetectLanguage)),
+      SlotOffset(&L::DetectLanguages),
+      SlotOffset(&L::SupportsLanguage),
+      SlotOffset(&L::ActivationThresold),
+      SlotOffset(&L::ClearHarvestedWords),
+      SlotOffset(&L::HarvestWords),
+      SlotOffset(&L::IsWord),
+      SlotOffset(&L::IsSoftHyphen),
+  };
+  // The destructor comes first (two entries in this ABI), then the twelve
+  // operations one after the other.
+  const auto slot = static_cast<std::ptrdiff_t>(sizeof(void*));
+  for (std::size_t i = 0; i < std::size(offsets); ++i)
+    EXPECT_EQ(offsets[i], static_cast<std::ptrdiff_t>(2 + i) * slot) << "operation " << i + 1;
+#endif
 }
 
 TEST(LanguageScoresTest, OwnsItsEntries) {

@@ -176,6 +176,10 @@ TEST(DetectLanguageTest, StopWordMaps) {
   // With candidates the fast path is skipped: the scorer cannot answer "it" for English.
   EXPECT_EQ(detector.DetectLanguage(kEnglish, italian, {"en"}, false, language), ResultSuccess);
   EXPECT_EQ(language, "en");
+  // An empty map is filled even when candidates skip the fast path.
+  std::map<std::string, std::u16string> unused;
+  EXPECT_EQ(detector.DetectLanguage(kEnglish, unused, {"en"}, false, language), ResultSuccess);
+  EXPECT_EQ(unused.size(), 4u);
 }
 
 // The shorter overloads and the learning call reach the full overload through

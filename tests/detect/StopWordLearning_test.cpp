@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <utility>
 
 #include "ZerinLanguage.h"
 #include "detect/StopWords.h"
@@ -22,6 +23,25 @@ TEST(StopWordLearningTest, LastWordEndsAtTheTextEnd) {
   std::u16string list = u" ";
   LearnStopWords(u"alpha\tbeta\ngamma", list);
   EXPECT_EQ(list, u" alpha beta gamma ");
+}
+
+TEST(StopWordLearningTest, NewWordsStaySeparateFromTheListsLastWord) {
+  // A caller's list may lack the closing blank, or be empty: a learned word is
+  // not glued onto the last word, and each learned word stays findable (and so
+  // is learned once, however often the text comes back).
+  const std::pair<std::u16string, std::u16string> cases[] = {
+      {u" il la che di", u" il la che di parola gatto "},
+      {u"", u" parola gatto "},
+      {u" il\t", u" il\t parola gatto "},
+      {u" il la ", u" il la parola gatto "},
+  };
+  for (const auto& [before, after] : cases) {
+    std::u16string list = before;
+    LearnStopWords(u"parola gatto", list);
+    EXPECT_EQ(list, after) << std::string(before.begin(), before.end());
+    LearnStopWords(u"Gatto parola", list);
+    EXPECT_EQ(list, after) << std::string(before.begin(), before.end());
+  }
 }
 
 TEST(DetectLatinLanguageFastTest, LearnsIntoTheDetectedList) {
@@ -65,11 +85,14 @@ TEST(DetectLatinLanguageFastTest, StopsAtTheLimit) {
   ASSERT_EQ(detector.DetectLatinLanguageFast(u"because freshword", stopWords, false, language), ResultSuccess);
   EXPECT_EQ(stopWords["en"], full);
   // One unit below the limit: learning runs, and may pass the limit in one call.
+  // The cut list ends inside a word, so the first learned word gets a blank of
+  // its own before it.
   std::u16string almost = full.substr(0, kStopWordLearningLimit - 1);
+  ASSERT_NE(almost.back(), u' ');
   stopWords["en"] = almost;
   ASSERT_EQ(detector.DetectLatinLanguageFast(u"because freshword otherfresh", stopWords, false, language),
             ResultSuccess);
-  EXPECT_EQ(stopWords["en"], almost + u"freshword otherfresh ");
+  EXPECT_EQ(stopWords["en"], almost + u" freshword otherfresh ");
 }
 
 }  // namespace
