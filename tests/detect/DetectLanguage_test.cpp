@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "detect/FastScorer.h"
 #include "detect/Scorer.h"
 #include "detect/StopWords.h"
 #include "detect/Tokenizer.h"
@@ -161,6 +162,34 @@ TEST(DetectLanguageTest, FastPathAnswersWithoutTheRegistry) {
   EXPECT_EQ(detector.DetectLanguage(u"Don\u2019t do it, they said.", false, language), ResultSuccess);
   EXPECT_EQ(language, "en");
   EXPECT_THROW(zerin::Languages::Instance(), ZerinLanguageException);
+}
+
+// Both scorers refuse to run on an unbuilt registry: code 5 with the
+// registry's message, and the caller's list emptied first.
+TEST(DetectLanguageTest, ScorersNeedTheRegistry) {
+  try {
+    zerin::Languages::Instance();
+    GTEST_SKIP() << "registry already built in this process";
+  } catch (const ZerinLanguageException&) {
+  }
+  const std::uint32_t threshold = 30;
+  zerin::FastScorer fast;
+  for (const bool useFast : {false, true}) {
+    LanguageScores scores;
+    scores.Add(u"en", -1.0);
+    try {
+      if (useFast)
+        fast.ScoreText(threshold, kEnglish, {}, false, scores);
+      else
+        zerin::ScoreText(threshold, kEnglish, {}, false, scores);
+      ADD_FAILURE() << "no exception, fast " << useFast;
+    } catch (const ZerinLanguageException& e) {
+      EXPECT_EQ(e.Code(), 5);
+      EXPECT_EQ(e.Message(),
+                u"Languages not initialized.  Call Languages::Initialize() before first call to Languages::Instance()");
+    }
+    EXPECT_EQ(scores.Size(), 0u) << "fast " << useFast;
+  }
 }
 
 TEST(DetectLanguageTest, StopWordMaps) {
