@@ -42,10 +42,18 @@ bool Take(PdfDCursor& cursor, int& byte) {
   return true;
 }
 
-// A signed 32-bit integer from an optional sign and digits, as atol reads
-// it on the container's 32-bit platform; overflow wraps around.
+// The bytes that atol and atof skip before a number (the C locale's space
+// characters). Only the first byte of a token can be one; the vertical tab
+// is the one among them that the parser does not skip as white space.
+const char* SkipRuntimeSpace(const char* p) {
+  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+  return p;
+}
+
+// A signed 32-bit integer from optional space, an optional sign and digits,
+// as atol reads it on the container's 32-bit platform; overflow wraps around.
 std::int32_t ReadInteger(const char* token) {
-  const char* p = token;
+  const char* p = SkipRuntimeSpace(token);
   bool negative = false;
   if (*p == '+' || *p == '-') negative = *p++ == '-';
   std::uint32_t value = 0;
@@ -54,11 +62,11 @@ std::int32_t ReadInteger(const char* token) {
   return static_cast<std::int32_t>(value);
 }
 
-// A decimal number with fraction from an optional sign, digits, a point and
-// digits, stopping at the first byte that does not fit, as atof reads it
-// (but independent of the locale).
+// A decimal number with fraction from optional space, an optional sign,
+// digits, a point and digits, stopping at the first byte that does not fit,
+// as atof reads it (but independent of the locale).
 double ReadDecimal(const char* token) {
-  const char* p = token;
+  const char* p = SkipRuntimeSpace(token);
   bool negative = false;
   if (*p == '+' || *p == '-') negative = *p++ == '-';
   double value = 0.0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,36 @@ TEST(PdfDParserTest, Numbers) {
     EXPECT_EQ(number->GetValue(), c.value) << c.text;
     EXPECT_EQ(end, c.end) << c.text;
   }
+}
+
+// The vertical tab is no white space for the parser, so it starts a number
+// token; the conversion skips it as the runtime's atol and atof do.
+TEST(PdfDParserTest, LeadingVerticalTabOfANumberTokenIsSkippedByTheConversion) {
+  struct Case {
+    const char* text;
+    double value;
+    std::size_t end;
+  } cases[] = {{"\v8", 8.0, 2}, {"\v.5", 0.5, 3}, {"\v5.", 5.0, 3}, {"\v", 0.0, 1}, {"\v-2", 0.0, 1}};
+  for (const Case& c : cases) {
+    PdfDDocument doc;
+    std::size_t end = 0;
+    PdfDNumber* number = AsNumber(Parse(doc, c.text, &end));
+    ASSERT_NE(number, nullptr) << c.text;
+    EXPECT_EQ(number->GetValue(), c.value) << c.text;
+    EXPECT_EQ(end, c.end) << c.text;
+  }
+  PdfDDocument doc;
+  PdfDReference* reference = AsReference(Parse(doc, "\v8\t0\tR"));
+  ASSERT_NE(reference, nullptr);
+  EXPECT_EQ(reference->GetObjectNumber(), 8u);
+
+  // Called directly, the number parser takes a space as the first byte too.
+  bool existing = true;
+  PdfDCursor cursor(reinterpret_cast<const std::uint8_t*>(" 5"), 2);
+  std::unique_ptr<PdfDItem> number(ParseNumber(doc, cursor, existing));
+  ASSERT_NE(AsNumber(number.get()), nullptr);
+  EXPECT_EQ(AsNumber(number.get())->GetValue(), 5.0);
+  EXPECT_FALSE(existing);
 }
 
 TEST(PdfDParserTest, OverlongNumberTokenIsConsumedWithoutOverrunningItsStore) {
