@@ -39,9 +39,11 @@ PdfDPredictorParams PdfDPredictorParams::FromDictionary(const PdfDDictionary& de
 std::vector<std::uint8_t> PdfDUnpredict(const std::vector<std::uint8_t>& input,
                                         const PdfDPredictorParams& params) {
   std::vector<std::uint8_t> output;
-  if (params.columns < 1 || params.colors < 1 || params.bitsPerComponent < 1) return output;
   // Sizes in 64 bits: the parameters come from the data and may be anything.
+  // A pixel is Colors times BitsPerComponent bits, so two negative values
+  // still make one; a pixel of no bits, or fewer than one column, gives no row.
   const std::int64_t bitsPerPixel = std::int64_t{params.bitsPerComponent} * params.colors;
+  if (params.columns < 1 || bitsPerPixel < 1) return output;
   // A pixel wider than the whole input gives no row (and keeps the product
   // below within 64 bits).
   if (bitsPerPixel > 8 * static_cast<std::int64_t>(input.size())) return output;

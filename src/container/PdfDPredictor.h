@@ -26,8 +26,8 @@ struct PdfDPredictorParams {
 };
 
 // The rows of `input` with the predictor undone. Parameters that give no
-// whole row (a Columns, Colors or BitsPerComponent below 1, rows longer than
-// the input) give an empty result.
+// whole row (a Columns below 1, a Colors times BitsPerComponent below 1, rows
+// longer than the input) give an empty result.
 std::vector<std::uint8_t> PdfDUnpredict(const std::vector<std::uint8_t>& input,
                                         const PdfDPredictorParams& params);
 

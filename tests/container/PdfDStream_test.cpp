@@ -148,6 +148,8 @@ TEST(PdfDPredictorTest, Rows) {
       {"sub-byte pixels use one byte per pixel", Params(12, 8, 1, 1), {1, 3, 2, 5}, {3, 8}},
       {"Columns 0 gives nothing", Params(12, 0), {2, 1, 2}, {}},
       {"negative Colors gives nothing", Params(12, 2, -1), {2, 1, 2}, {}},
+      // Colors -1 times BitsPerComponent -8 is a pixel of one byte.
+      {"negative Colors and bits make a whole pixel", Params(12, 2, -1, -8), {1, 1, 2, 2, 3, 4}, {1, 3, 4, 7}},
       {"row longer than the input gives nothing", Params(12, 5), {2, 1, 2}, {}},
       {"huge sizes give nothing", Params(12, INT32_MAX, INT32_MAX, INT32_MAX), {2, 1, 2}, {}},
       {"empty input", Params(12, 5), {}, {}},
