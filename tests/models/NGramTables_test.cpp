@@ -15,10 +15,15 @@
 #include "models/Languages.h"
 #include "models/NGramRecord.h"
 #include "platform/Pal.h"
+#include "train_ngrams/LetterScript.h"
 #include "train_ngrams/NGramTrainer.h"
 
 namespace zerin {
 namespace {
+
+using trainer::InScript;
+using trainer::Script;
+using trainer::ScriptOf;
 
 const char16_t* const kCodes[kNGramIndexSize] = {
     u"ar", u"az", u"bg", u"bs", u"ca", u"cs", u"da", u"de", u"el", u"en", u"es", u"et", u"eu",
@@ -105,6 +110,32 @@ TEST(NGramTablesTest, NGramTextFollowsTheTableRules) {
       }
     }
   }
+}
+
+TEST(NGramTablesTest, EachLanguageTableHoldsLettersOfItsOwnScriptOnly) {
+  for (std::size_t i = 0; i < kBackground; ++i) {
+    const std::u16string code = kNGramIndex[i].code;
+    const Script script = ScriptOf(std::string(code.begin(), code.end()));
+    for (const NGramRecord* r : Records(i)) {
+      const std::u16string g = GramOf(*r);
+      for (const char16_t u : g) {
+        if (u != u'_' && u != u'\'') {
+          EXPECT_TRUE(InScript(script, u)) << Show(code, g);
+        }
+      }
+    }
+  }
+  // The scripts themselves, at their edges.
+  EXPECT_TRUE(InScript(Script::kLatin, 0x0259));  // Azerbaijani schwa
+  EXPECT_TRUE(InScript(Script::kLatin, 0x1EBF));  // Vietnamese e with circumflex and acute
+  EXPECT_FALSE(InScript(Script::kLatin, 0x0430));
+  EXPECT_TRUE(InScript(Script::kCyrillic, 0x0456));
+  EXPECT_FALSE(InScript(Script::kCyrillic, u'a'));
+  EXPECT_TRUE(InScript(Script::kHangul, 0xD55C));
+  EXPECT_FALSE(InScript(Script::kHangul, u'k'));
+  EXPECT_TRUE(InScript(Script::kJapanese, 0x3042));
+  EXPECT_TRUE(InScript(Script::kJapanese, 0x65E5));
+  EXPECT_FALSE(InScript(Script::kHan, 0x3042));
 }
 
 TEST(NGramTablesTest, LanguageTablesRespectTheTrainersSize) {

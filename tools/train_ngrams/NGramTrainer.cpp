@@ -71,7 +71,10 @@ void CountText(const std::u16string& text, double weight, const LanguageSetup& s
     ExtractNGrams(word, bag);
     for (const auto& [gram, count] : bag) {
       if (gram.size() > setup.maxLength) continue;
-      if (!std::all_of(gram.begin(), gram.end(), IsTableUnit)) continue;
+      if (!std::all_of(gram.begin(), gram.end(), [&setup](char16_t u) {
+            return IsTableUnit(u) && (u == u'_' || u == u'\'' || InScript(setup.script, u));
+          }))
+        continue;
       Key key{};
       std::copy(gram.begin(), gram.end(), key.begin());
       out.counts[key] += count * weight;
@@ -224,6 +227,7 @@ LanguageSetup SetupFor(const std::string& code) {
     setup.reduceBoundaryBigrams = true;
   }
   if (code == "zh" || code == "zt") setup.maxLength = 3;
+  setup.script = ScriptOf(code);
   // The Serbian corpus mixes both scripts; the scorer only admits sr for
   // Cyrillic text, so its table is trained on Cyrillic words alone.
   if (code == "sr") setup.cyrillicOnly = true;

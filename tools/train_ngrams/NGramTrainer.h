@@ -45,6 +45,8 @@
 #include <string>
 #include <vector>
 
+#include "train_ngrams/LetterScript.h"
+
 namespace zerin::trainer {
 
 inline constexpr std::size_t kMaxNGramLength = 5;
@@ -95,6 +97,7 @@ struct TrainerOptions {
 struct LanguageSetup {
   std::string code;
   std::size_t maxLength = kMaxNGramLength;
+  Script script = Script::kLatin;  // the table holds n-grams of its letters only
   bool cyrillicOnly = false;  // keep only words holding a Cyrillic letter
   // Select the boundary bigrams ("_x", "x_"), which the scorer's quality test
   // counts as uninformative, with TrainerOptions::boundaryBigramWeight.
