@@ -36,6 +36,9 @@ TEST(PdfDParserTest, Numbers) {
       {".5", 0.5, 2},           {"+", 0.0, 1},      {"+12 ", 12.0, 3},   {"1.2.3", 1.2, 5},
       {"-", 0.0, 1},            {")", 0.0, 1},      {"R", 0.0, 1},       {"%x", 0.0, 1},
       {"  \n 17]", 17.0, 6},    {"+7\t0\tR", 7.0, 2},  // "+" numbers are never references
+      // The vertical tab is no white space for the parser, so it starts a
+      // number token; the conversion skips it as the runtime's atol and atof do.
+      {"\v8", 8.0, 2}, {"\v.5", 0.5, 3}, {"\v5.", 5.0, 3}, {"\v", 0.0, 1}, {"\v-2", 0.0, 1},
   };
   for (const Case& c : cases) {
     PdfDDocument doc;
@@ -47,22 +50,9 @@ TEST(PdfDParserTest, Numbers) {
   }
 }
 
-// The vertical tab is no white space for the parser, so it starts a number
-// token; the conversion skips it as the runtime's atol and atof do.
-TEST(PdfDParserTest, LeadingVerticalTabOfANumberTokenIsSkippedByTheConversion) {
-  struct Case {
-    const char* text;
-    double value;
-    std::size_t end;
-  } cases[] = {{"\v8", 8.0, 2}, {"\v.5", 0.5, 3}, {"\v5.", 5.0, 3}, {"\v", 0.0, 1}, {"\v-2", 0.0, 1}};
-  for (const Case& c : cases) {
-    PdfDDocument doc;
-    std::size_t end = 0;
-    PdfDNumber* number = AsNumber(Parse(doc, c.text, &end));
-    ASSERT_NE(number, nullptr) << c.text;
-    EXPECT_EQ(number->GetValue(), c.value) << c.text;
-    EXPECT_EQ(end, c.end) << c.text;
-  }
+// A number token that starts with a vertical tab still makes a reference, and
+// the conversion skips a leading space however the number parser is reached.
+TEST(PdfDParserTest, LeadingSpaceOfANumberTokenIsSkippedByTheConversion) {
   PdfDDocument doc;
   PdfDReference* reference = AsReference(Parse(doc, "\v8\t0\tR"));
   ASSERT_NE(reference, nullptr);
