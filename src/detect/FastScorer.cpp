@@ -665,11 +665,14 @@ tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const
       sums_.assign(savedSums_.begin(), savedSums_.end());
       return std::nullopt;
     };
+    // A text of that many distinct words gains little from adding up by
+    // type, and its table would take memory in proportion to the text.
     WordCounts types;  // released on return
     for (std::size_t at = from;;) {
       NextWord(text, at, word_);
       if (word_.empty()) break;
       types.Add(word_);
+      if (types.Words().size() > maxWordTypes_) return restore();
     }
     // The counters are unsigned 32-bit, so products wrap as repeated sums do.
     for (const WordCounts::Word& type : types.Words()) {

@@ -66,6 +66,11 @@ class FastScorer {
   // word on and however short (a test hook: the scorer does so only for long
   // texts with a clear leader, see ScoreText).
   void AddUpByWordTypeForTesting(bool always = true) { finalBoundsAlways_ = always; }
+  // A text with more distinct words than this (after the first ones read) is
+  // read word by word instead; a test hook to make that happen with short
+  // texts.
+  static constexpr std::size_t kMaxWordTypes = std::size_t{1} << 18;
+  void LimitWordTypesForTesting(std::size_t types) { maxWordTypes_ = types; }
 
   // One distinct n-gram of a word with its number of occurrences.
   struct BagEntry {
@@ -150,6 +155,7 @@ class FastScorer {
   std::vector<std::uint32_t> order_;
   double exactLimitCap_ = std::numeric_limits<double>::infinity();
   bool finalBoundsAlways_ = false;
+  std::size_t maxWordTypes_ = kMaxWordTypes;
   bool plainSums_ = false;
 };
 

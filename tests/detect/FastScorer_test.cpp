@@ -380,6 +380,8 @@ TEST_F(FastScorerTest, LongTextsThatRememberTheirWordsAgree) {
       text += rnd.OneIn(10) ? u". " : u" ";
     }
     Disturb(rnd, text);
+    // Some rounds have more distinct words than the scorer adds up by type.
+    if (round % 3 == 1) scorer.LimitWordTypesForTesting(rnd.Below(vocabulary.size()));
     for (bool whole : {false, true})
       ASSERT_TRUE(SameResults(scorer, Threshold(rnd), text, Candidates(rnd), whole)) << "round " << round;
   }
