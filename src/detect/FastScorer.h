@@ -15,7 +15,11 @@
 //    reads it (the order of a strict total order does not depend on history);
 //  * the win tally as counts per language;
 //  * in long texts, what each word adds remembered by the word (WordMemo):
-//    with exact sums a repeated word adds the same integers again.
+//    with exact sums a repeated word adds the same integers again;
+//  * a long text read to its end with one clear leader added up by word type
+//    first (each distinct word looked up once, its terms times its number of
+//    occurrences), which decides when the final bounds separate, as then the
+//    order of the words does not matter.
 //
 // A FastScorer owns only its working buffers, reused from call to call; it is
 // not thread-safe, so each thread uses its own (a call-local one is fine).
