@@ -262,9 +262,7 @@ void FastScorer::WordMemo::Release() {
 
 FastScorer::WordMemo::Slot* FastScorer::WordMemo::SlotOf(const std::u16string& word) {
   if (word.size() > kMaxUnits) return nullptr;
-  std::uint32_t hash = 2166136261u;  // FNV-1a over the units
-  for (const char16_t unit : word) hash = (hash ^ unit) * 16777619u;
-  return &slots_[(hash ^ hash >> 15) & (kMemoSlots - 1)];
+  return &slots_[WordCounts::Hash(word) & (kMemoSlots - 1)];
 }
 
 void FastScorer::WordMemo::Remember(Slot& slot, const std::uint64_t* sums, std::size_t languages) {
@@ -643,7 +641,7 @@ tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const
   // overlap and the tally decides, and adding up first would only cost time).
   bool triedFinalBounds = false;
   auto tryFinalBounds = [&](std::size_t position) {
-    if (triedFinalBounds || !scanWholeText || !exact || text.size() >= WordCounts::kMaxUnits) return false;
+    if (triedFinalBounds || !scanWholeText || !exact) return false;
     // (The position may have passed the end by one.)
     const std::size_t left = position < text.size() ? text.size() - position : 0;
     if (!finalBoundsAlways_ && (wordCount < kFinalBoundsProbeWords || left < kFinalBoundsMinUnits)) return false;

@@ -5,6 +5,7 @@
 //
 // An open-addressing table over one arena of units: adding a word that is
 // already there allocates nothing; the arena and the table grow by doubling.
+// It holds fewer than 2^31 distinct words (the scorer stops far below).
 #ifndef ZERIN_DETECT_WORDCOUNTS_H_
 #define ZERIN_DETECT_WORDCOUNTS_H_
 
@@ -18,9 +19,6 @@ namespace zerin {
 
 class WordCounts {
  public:
-  // Texts shorter than this have fewer distinct words than the table holds.
-  static constexpr std::size_t kMaxUnits = std::size_t{1} << 31;
-
   struct Word {
     std::size_t offset;  // into the arena
     std::size_t length;
@@ -35,8 +33,11 @@ class WordCounts {
   // Empties the table and gives its memory back.
   void Release();
 
- private:
+  // The hash of a word's units that the table probes with (FNV-1a, its high
+  // bits folded into the low ones); the scorer's word memo uses it too.
   static std::uint32_t Hash(std::u16string_view word);
+
+ private:
   void Grow();
 
   std::u16string arena_;
