@@ -52,10 +52,6 @@ bool IsTableUnit(char16_t u) {
   return pal::IsWAlpha(u) != 0 && pal::WToLower(u) == u;
 }
 
-bool HasCyrillic(const std::u16string& word) {
-  return std::any_of(word.begin(), word.end(), [](char16_t u) { return u >= 0x0400 && u <= 0x04FF; });
-}
-
 struct SourceCounts {
   CountMap counts;
   double letters = 0;  // unigram occurrences, the source's size
@@ -67,7 +63,9 @@ void CountText(const std::u16string& text, double weight, const LanguageSetup& s
   for (;;) {
     const std::u16string word = NextWord(text, position);
     if (word.empty()) break;
-    if (setup.cyrillicOnly && !HasCyrillic(word)) continue;
+    if (setup.scriptWordsOnly &&
+        std::none_of(word.begin(), word.end(), [&setup](char16_t u) { return InScript(setup.script, u); }))
+      continue;
     ExtractNGrams(word, bag);
     for (const auto& [gram, count] : bag) {
       if (gram.size() > setup.maxLength) continue;
@@ -230,7 +228,7 @@ LanguageSetup SetupFor(const std::string& code) {
   setup.script = ScriptOf(code);
   // The Serbian corpus mixes both scripts; the scorer only admits sr for
   // Cyrillic text, so its table is trained on Cyrillic words alone.
-  if (code == "sr") setup.cyrillicOnly = true;
+  if (code == "sr") setup.scriptWordsOnly = true;
   return setup;
 }
 

@@ -98,7 +98,7 @@ struct LanguageSetup {
   std::string code;
   std::size_t maxLength = kMaxNGramLength;
   Script script = Script::kLatin;  // the table holds n-grams of its letters only
-  bool cyrillicOnly = false;  // keep only words holding a Cyrillic letter
+  bool scriptWordsOnly = false;  // keep only words holding a letter of `script`
   // Select the boundary bigrams ("_x", "x_"), which the scorer's quality test
   // counts as uninformative, with TrainerOptions::boundaryBigramWeight.
   bool reduceBoundaryBigrams = false;
