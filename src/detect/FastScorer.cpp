@@ -247,6 +247,13 @@ constexpr std::size_t kMemoSlots = 2048;  // a power of two
 constexpr std::size_t kFinalBoundsMinUnits = 4096;
 constexpr std::uint32_t kFinalBoundsProbeWords = 256;
 
+// What one occurrence of `word` adds to the word count: its length when every
+// unit is an ideograph, 1 otherwise.
+std::uint32_t CountedWords(std::u16string_view word) {
+  const bool allIdeographic = std::all_of(word.begin(), word.end(), IsIdeographic);
+  return allIdeographic ? static_cast<std::uint32_t>(word.size()) : 1u;
+}
+
 }  // namespace
 
 void FastScorer::WordMemo::Reset(std::size_t languages) {
@@ -676,12 +683,11 @@ tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const
     for (const WordCounts::Word& type : types.Words()) {
       const std::u16string_view word = types.Units(type);
       const auto times = static_cast<std::uint32_t>(type.count);
-      const bool allIdeographic = std::all_of(word.begin(), word.end(), IsIdeographic);
       double spend = 0;
       const std::uint32_t informative = FindNGrams(index, word, static_cast<double>(type.count), spend);
       // Counted as the words are, and uncounted by one each when the
       // background knows none of its n-grams.
-      wordCount += times * (allIdeographic ? static_cast<std::uint32_t>(word.size()) : 1u);
+      wordCount += times * CountedWords(word);
       if (found_.empty()) {
         wordCount -= times;
         continue;
@@ -705,8 +711,7 @@ tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const
     NextWord(text, position, word_);
     const std::u16string& word = word_;
     if (word.empty()) break;
-    const bool allIdeographic = std::all_of(word.begin(), word.end(), IsIdeographic);
-    wordCount += allIdeographic ? static_cast<std::uint32_t>(word.size()) : 1u;
+    wordCount += CountedWords(word);
 
     if (!scoreWord(word)) {
       wordCount -= 1;
