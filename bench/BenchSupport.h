@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Helpers shared by the benchmark binaries: the committed sentence fixture,
 // UTF-8/UTF-16 conversion, resident memory, and a reporter that prints the
 // ratio ours/peer for named pairs of benchmarks measured in the same run.

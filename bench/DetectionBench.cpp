@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Detection speed: the plain DetectLanguage and DetectLanguages on a fixed mix
 // of held-out sentences in all 48 languages, on word pairs, on long documents
 // (decided early, and read to their end) and over whole texts of 256 KB to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Extreme inputs: scan-whole-text detection of 1, 10 and 100 MB of text (time
 // per MB and the memory used beyond the text), and harvesting a million
 // distinct words, lasting and temporary, plus one word longer than a growth

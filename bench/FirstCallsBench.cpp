@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // First calls, each in a fresh process: Languages::Initialize (the registry
 // build: 48 profiles, the background map and the combined index) and
 // LoadDictionaries (the 41 word dictionaries from the embedded container).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Resident memory of a fresh process: at start, after Languages::Initialize
 // and after LoadDictionaries, read from /proc/self/status before any
 // benchmark runs. Reported as counters (MB) of one benchmark run.

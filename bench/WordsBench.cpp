@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Word checks: IsWord on known and on unknown English words, IsSoftHyphen on
 // words cut in two, HarvestWords on English sentences; beside IsWord, when it
 // is installed, the peer Hunspell's spell() on the same words with the

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Builds the benchmark sentence fixture and the scorer test's small fixture.
 
 Usage: bench/make_sentences.py CORPUS_TEXT_DIR UDHR_DECLARATION_DIR

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
 # Builds the benchmarks in Release and runs them all in one go, printing every
 # figure of data/PERFORMANCE.md (rates, first calls, memory) and the ratios
 # ours/peer. Only ratios from one run mean anything on a shared machine.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Command-line option parsing shared by the tool's commands.
 //
 // Accepts "--name", "--name value", "--name=value", "-h" for "--help", "--"

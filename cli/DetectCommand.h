@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // `zerin-language detect`: the language of whole files, or of every line of
 // them, through LanguageDetector::DetectLanguage (or DetectLanguages for
 // --all). Runs in the calling thread with one detector of its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // An input of the tool: a named file or standard input ("-"), read either line
 // by line (through LineReader on Fd()) or whole, with a size limit. Also turns
 // input bytes into the library's UTF-16, locating invalid UTF-8 by line and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Builds the one-line JSON objects the tool prints with --json, and the number
 // formatting shared with the plain-text output.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The languages the tool knows by code: English names, which codes the
 // library detects and which have a word dictionary. The library itself is the
 // authority (SupportsLanguage, and IsWord answering ResultNoDictionary); this

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // `zerin-language languages`: every language code with its English name and
 // whether the library detects it and has a word dictionary for it.
 #ifndef ZERIN_CLI_LANGUAGESCOMMAND_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reads a stream line by line through a fixed buffer, so that a batch run over
 // millions of lines holds at most one line (of bounded length) in memory.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Progress of a long batch run ("12000 lines, 5300 lines/s") on standard
 // error, redrawn in place a few times a second. It is shown only when standard
 // error is a terminal and standard output is not (output streaming to the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where a command's answers and complaints go: one answer per line on standard
 // output, messages prefixed "zerin-language: " on standard error, and the exit
 // status they add up to. A message first erases the progress line, if any.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The tool's help texts and the form of its usage errors.
 // Constant data and plain functions; safe from any thread.
 #ifndef ZERIN_CLI_USAGE_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // `zerin-language isword` and `zerin-language hyphen`: word questions to the
 // built-in dictionaries (LanguageDetector::IsWord and IsSoftHyphen), asked for
 // command-line arguments or for every line of standard input. Each run uses

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // zerin-language: language identification and word checks from the command
 // line, on top of the library's public interface.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What every fuzz target needs from its input: fields read one after another
 // from the fuzzer's bytes, a missing byte reading as 0, so that a short input
 // just ends early; and a check that stops the run where an invariant breaks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fuzz target of the container reader: the input is loaded as a whole
 // document, every object is walked, every reference resolved and every
 // stream decoded; then the same bytes are read as a run of bare objects, so

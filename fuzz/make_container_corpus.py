@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Writes the seed corpus of the container fuzz target into corpus/container/.
 
 Usage: fuzz/make_container_corpus.py BUILD_DIR

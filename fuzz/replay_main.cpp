@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Replays a fuzz corpus without libFuzzer: calls the fuzz entry point once
 // per file of each folder (or file) named on the command line. Exits
 // non-zero when an argument cannot be read; a fault in the code under test

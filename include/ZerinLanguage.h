@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ZerinLanguage: language identification and word checks for Unicode text.
 //
 // Two questions are answered here:

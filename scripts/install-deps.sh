@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs the Debian packages needed to build and test ZerinLanguage, only the
 # ones that are missing. Run as root (or through sudo).
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Compiles the text n-gram tables of data/ngrams/ into what the library embeds:
 //   <out>/NGramRecords.bin  the 24-byte records of all tables, each table ended
 //                           by a zero record, tables one after another;

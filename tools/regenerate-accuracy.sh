@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Rebuilds the development set from the held-out part of the corpus and the
 # UDHR, runs every item through the library built from the committed tables,
 # and rewrites data/ACCURACY.md (its notes section is kept).

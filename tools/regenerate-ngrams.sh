@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Rebuilds the n-gram trainer and regenerates the 49 tables of data/ngrams/
 # from the training corpus, or, with --check, confirms that regenerating gives
 # the committed files byte for byte (nothing in the repository is touched).

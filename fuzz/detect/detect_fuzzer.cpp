@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fuzz target: every detection entry point on arbitrary UTF-16 text, with a
 // caller's stop-word map and candidate list taken from the input too.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fuzz target of stream decoding: zlib inflation and the PNG predictors,
 // with the predictor parameters taken from the input.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fuzz target: the fast scorer must give the reference scorer's results, code
 // for code and value for value, whatever the text and settings. Texts are
 // built from real words of languages that are easily confused, so that the

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Writes the seed corpus of the word-store fuzz target (fuzz/corpus/trie/).
 
 Run from anywhere: python3 fuzz/trie/make_seeds.py. The layout of an input is

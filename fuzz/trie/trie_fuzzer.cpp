@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fuzz target of the word store's walk over installed nodes. The input's
 // first part is installed as a node array, whatever its bytes (links
 // anywhere, unaligned or past the end, cycles, a trailing partial node); the

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Writes the seed corpus of the word-operation fuzz target (fuzz/corpus/words/).
 
 Run from anywhere: python3 fuzz/words/make_seeds.py. The layout of an input is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fuzz target of the word operations: IsWord, HarvestWords (temporary and
 // lasting), ClearHarvestedWords and IsSoftHyphen on arbitrary units and
 // language codes, as a sequence of operations taken from the input.

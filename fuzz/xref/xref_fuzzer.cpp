@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fuzz target of the cross-reference stream and object-stream reading: the
 // input supplies the entries, field widths, sections and object-stream
 // header and contents, and the target wraps them into a container file in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The method frame shared by the detector's operations: it runs an operation's
 // body, turns a caught ZerinLanguageException into the operation's result and
 // the detector's error message, and lets every other exception through.

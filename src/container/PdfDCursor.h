@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A read position over a byte buffer that knows where the buffer ends.
 // Every parser of the container reads through one: nothing reads a byte
 // without asking the cursor, and the cursor never moves past the end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A container file held in one memory buffer, opened from its end: the last
 // lines give the offset of the cross-reference stream, which lists every
 // object (at a file offset or as a member of an object stream). Load parses

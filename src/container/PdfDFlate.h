@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Inflation of the container's compressed streams (zlib format).
 //
 // The container's writer ends every compressed stream right after its last

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The items of the container reader: one item per object of the file, in a
 // small class tree under PdfDItem. Instead of run-time type information each
 // item answers ten type queries; a caller asks the query for the kind it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The limits of the container reader: every quantity that a hostile or
 // corrupt container could push without bound is capped here, in one place.
 // The built-in container stays far below each of them.

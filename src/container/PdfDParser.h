@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The object parser of the container: reads one PDF object at a cursor and
 // builds its items, in the narrow dialect the container's writer produces
 // (keywords recognised by their first letter, references by the tab after

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Undoes the PNG predictors of a decoded stream (DecodeParms with Predictor
 // 10 to 15: one tag byte per row choosing None, Sub, Up, Average or Paeth).
 // A Predictor below 10 decodes every row as None, without tag bytes. Only

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A stream: a dictionary with a data buffer. The data is the raw bytes of
 // the file until Decode has run, and the decoded bytes afterwards; GetSize
 // always counts the bytes of the current buffer. PdfDImage is a stream whose

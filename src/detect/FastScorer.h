@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The production form of profile scoring. It gives exactly the results of the
 // reference scorer ScoreText (detect/Scorer.h), value for value, and is proven
 // against it by an oracle test; only the way it gets there differs:

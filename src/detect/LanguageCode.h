@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Language codes cross the public interface as narrow strings and live inside
 // the library as wide ones: a wide code is narrowed by keeping the low byte of
 // each unit, a narrow one widened one unit per byte.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The score of an n-gram that a language's profile lacks, for all three
 // bounds: the float nearest to ln(1 - 0.95^0.0005). Header-only, so that the
 // table compiler that builds the n-gram index ahead of time uses the very

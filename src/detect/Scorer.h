@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Profile scoring: reads a text word by word, scores every n-gram against the
 // profile of every eligible language and decides on one language, two, or an
 // undetermined list of up to three.

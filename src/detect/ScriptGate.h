@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The scorer's script gate: the languages of a few scripts are eligible only
 // when the text holds at least one unit of their script; all other languages
 // are always eligible. Shared by the reference and the fast scorer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Learning of stop words: after a successful detection, the text's new words
 // of four or more units join the detected language's stop-word list, so that
 // later texts of the same kind are decided by the fast path more often.

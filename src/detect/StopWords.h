@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The stop-word fast path for Latin-script text: the four built-in lists, and
 // the test that counts a text's words in a caller's lists.
 //

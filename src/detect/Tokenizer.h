@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Cutting text into words and words into n-gram bags, as the scorer and the
 // n-gram trainer see them. All functions are stateless; every character test
 // works on single UTF-16 code units.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The scorer's win tally: for each language, the number of words after which
 // it led the ranking. Its order is by count, greatest first, equal counts in
 // ascending code order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The distinct words of a text with the number of times each occurs, in the
 // order of their first occurrence. The scorer uses it to add up a long text
 // word type by word type instead of word by word, which gives the same exact

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One language's word dictionary: a Trie whose nodes are the built-in words,
 // plus the words rejected from those nodes, weight overrides for words the
 // nodes do not know, a trie of words added for the life of the process and an

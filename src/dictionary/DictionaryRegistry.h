@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The word dictionaries of all languages: language code to Dawg, built once
 // from the embedded container on the first word request.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The dictionary container compiled into the library (data/EmbeddedContainer.S
 // embeds data/ZerinDictionaries.pdf as constant bytes). Read-only; any thread.
 #ifndef ZERIN_DICTIONARY_EMBEDDEDCONTAINER_H_

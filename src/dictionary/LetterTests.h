@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The character tests that the word store, the word checks and the soft-hyphen
 // decision share: which units count as letters, as lower case and as upper
 // case, and the quote normalisation of stored and queried words. Stateless.

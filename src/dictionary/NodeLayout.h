@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The 16-byte trie node, as laid out in memory and in the stored Words data of
 // the dictionary container, and the one-byte key that scrambles that data.
 #ifndef ZERIN_DICTIONARY_NODELAYOUT_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The soft-hyphen decision of the detector: whether the hyphen that ends a
 // line joins the two halves into one word of the language. Runs inside the
 // detector's method frame; keeps no state, so any thread may call it.

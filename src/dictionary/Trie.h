@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A character trie in one flat buffer of 16-byte nodes (see NodeLayout.h):
 // links are byte offsets from the start of the buffer and node 0 is the root,
 // so a whole dictionary is installed by handing over one block of bytes, and

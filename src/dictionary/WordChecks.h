@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The word operations of the detector: IsWord, HarvestWords and
 // ClearHarvestedWords, run inside the detector's method frame after the
 // Languages registry has been initialised. Each loads the dictionaries on

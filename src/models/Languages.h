@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The process-wide registry of the detection models: one Language entry with an
 // n-gram profile per built-in table (48, in table order) and the background map
 // of the table "Overall". It also holds the word-dictionary registry.

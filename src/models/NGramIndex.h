@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One combined look-up structure over all n-gram profiles: for every n-gram of
 // the background map, the terms the scorer adds for it, per bound: for each
 // language whose profile holds it, the single-precision sum of the language's

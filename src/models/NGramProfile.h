@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // N-gram profiles: hash maps from an n-gram (1 to 5 UTF-16 units, compared
 // exactly) to the address of its constant built-in record. A map owns its keys
 // only; the records are never copied or freed.

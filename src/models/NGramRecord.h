@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The built-in n-gram tables: 24-byte records and the index of the 49 tables
 // (48 languages in alphabetical order, then the background table "Overall").
 // The records are constant data embedded in the library at build time from the

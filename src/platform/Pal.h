@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Character classification and case mapping of single UTF-16 code units, and a
 // memory copy. Every answer follows the Unicode character database for the one
 // unit given; a surrogate half is no letter, no case and no digit. Nothing here

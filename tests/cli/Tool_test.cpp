@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Runs the built zerin-language on small fixtures and checks what it prints
 // and its exit status.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Helpers shared by the container tests: deterministic payloads and zlib
 // data in the forms the reader meets.
 #ifndef ZERIN_TESTS_CONTAINER_TESTSUPPORT_H_

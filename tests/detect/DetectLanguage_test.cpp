@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Detection through the public operations, on the built-in tables.
 #include "ZerinLanguage.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The fast scorer against the reference scorer: both run over many thousands
 // of texts made deterministically from a small fixture of sentences in all 48
 // languages (sentences, word pairs, single words, long and mixed documents,

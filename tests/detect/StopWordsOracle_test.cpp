@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The stop-word fast path against its straightforward form (below: every
 // collected word, blanks included, searched as a substring of every list),
 // over random texts and random stop-word maps: built-in lists, lists equal to

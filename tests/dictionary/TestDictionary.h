@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Helpers of the dictionary tests: small dictionaries built in the test, and
 // a readable form of wide strings for failure messages.
 #ifndef ZERIN_TESTS_DICTIONARY_TESTDICTIONARY_H_

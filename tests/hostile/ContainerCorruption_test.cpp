@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Corruption sweep of the built-in dictionary container: the container cut
 // short at many points and with bytes changed in each of its structural
 // regions. Every variant either loads (some dictionaries may then be empty or

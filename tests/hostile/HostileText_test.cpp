@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Detection on hostile and extreme text: surrogates and non-characters, 0
 // units, blank and one-unit texts, very long words, huge stop-word maps and
 // lists, and extreme activation thresholds.

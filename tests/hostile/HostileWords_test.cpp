@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Word operations on hostile and extreme input: surrogates, non-characters
 // and 0 units, words of 100 000 units, a million harvested words, and
 // installed node data whose links leave the buffer.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Every symbol the shared library defines for other modules belongs to the
 # public interface.
 set -euo pipefail

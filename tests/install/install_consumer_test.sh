@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs the build tree into a scratch prefix, then builds and runs a small
 # consumer against it twice: through find_package(ZerinLanguage) and through
 # pkg-config.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The combined n-gram index against the maps it stands in for, and the packed
 // key's order against the order of the strings it packs.
 #include "models/NGramIndex.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Properties every compiled n-gram table set must have, whatever the trainer
 // produced: the index, the record layout, the n-gram text rules, the score
 // intervals and their order, and the background covering exactly the union of

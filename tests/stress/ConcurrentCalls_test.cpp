@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Concurrency stress of the public interface.
 //
 // FirstCallsRaceToOneBuild must be the first thing its process does: 32

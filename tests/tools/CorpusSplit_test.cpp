@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The corpus helpers shared by the trainer, the development-set tool and the
 // dictionary coverage tool: the fixed held-out split, UTF-8 conversion and
 // the removal of spaces inside CJK text.

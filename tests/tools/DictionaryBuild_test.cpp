@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The dictionary builder: the minimised word graph against a plain set of the
 // same words (walked like the library's lookup and through a real Trie), its
 // layout and sharing, the word-list reader, the container round trip with the

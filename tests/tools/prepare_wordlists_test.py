@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Checks that the held-out lines of a language's text choose nothing in its
 word list: neither which words it has nor their order and weights. Runs
 prepare_wordlists.prepare() on a small corpus written to a temporary folder.

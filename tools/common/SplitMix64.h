@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // splitmix64: a small, fast and fully specified generator, so that the data
 // tools and the tests draw the same sequence on every platform (unlike the
 // distributions of <random>). Header-only.

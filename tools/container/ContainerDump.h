@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A readable dump of a container's object tree: the trailer, the catalog
 // and info, and every object of the object table with its value written out
 // in PDF-like syntax; streams show their dictionary and the size and CRC-32

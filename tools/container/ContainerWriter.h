@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Writes the dictionary container: a small PDF-1.5 file in exactly the
 // dialect the library's container reader accepts, holding one compressed
 // "Words" stream per language.

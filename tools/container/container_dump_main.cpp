@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // zl-container-dump: prints the object tree of a container file.
 //
 //   zl-container-dump FILE

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // zl-container-write: builds a dictionary container from named byte streams.
 //
 //   zl-container-write OUTPUT INPUT...

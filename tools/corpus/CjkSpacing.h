@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Chinese and Japanese are written without spaces between words, but parts of
 // the corpus put a space between characters (one Chinese Bible is written one
 // character a word, another sets a space before names and the word for God).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The fixed split of the training corpus into a training part and a held-out
 // part that no model is ever trained on. Every tool that reads the corpus
 // (n-gram trainer, development set, dictionary coverage) decides through these

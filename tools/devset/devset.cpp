@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // zl_devset: writes the development set used to tune and report accuracy,
 //   <out>/sentences/<code>.txt     whole sentences
 //   <out>/word-pairs/<code>.txt    two adjacent words

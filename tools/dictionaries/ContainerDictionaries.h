@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reads the dictionaries back out of a container file with the library's own
 // reader, walking the tree the way the library's loader does: catalog ->
 // ZerinDocuments -> OCR -> one entry per language (in key order) -> Words

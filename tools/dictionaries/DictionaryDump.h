@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The text the dump tool prints for a dictionary: one `word<TAB>weight` line
 // per stored word, in the order of the stored graph (sibling chains as stored,
 // a word before its extensions), weights in %g form. Reentrant.

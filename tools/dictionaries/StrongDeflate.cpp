@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "StrongDeflate.h"
 
 #include <zopfli/zlib_container.h>

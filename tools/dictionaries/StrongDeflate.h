@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Compresses a Words stream as tightly as Deflate allows, with the Zopfli
 // encoder: the result is a complete zlib stream (header, blocks ending with a
 // final one, Adler-32), which the library's reader inflates in one call into

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Builds a dictionary's node array: the minimised word graph of a word list in
 // the 16-byte node format of dictionary/NodeLayout.h, ready to be scrambled
 // and stored as a Words stream.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading the prepared word lists: UTF-8 text, one `word<TAB>level` line per
 // word, level an integer 1..kWeightLevels that becomes the weight
 // level / kWeightLevels. Reentrant.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // zl-dictionary-build: turns the prepared word lists into the dictionary
 // container.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // zl-dictionary-coverage: how much of each language's held-out running text
 // the dictionaries know.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // zl-dictionary-dump: shows what the library holds in a dictionary container.
 //
 //   zl-dictionary-dump FILE          one line per dictionary: code, nodes, words,

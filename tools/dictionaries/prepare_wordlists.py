@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Prepares the word lists of the 41 built-in dictionaries.
 
 For every dictionary code it writes <out>/<code>.tsv, one `word<TAB>level` line

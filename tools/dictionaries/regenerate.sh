@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Rebuilds the dictionary container data/ZerinDictionaries.pdf from the corpus
 # and the Debian spelling dictionaries (installed when missing).
 #

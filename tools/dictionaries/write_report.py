@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Writes data/DICTIONARIES.md from the figures of a dictionary build.
 
   write_report.py --lists DIR --stats FILE --coverage FILE --container FILE --out FILE

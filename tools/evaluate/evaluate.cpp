@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // zl_evaluate: runs every item of a development set (<dir>/<category>/<code>.txt,
 // one item a line, as zl_devset writes it) through
 //   * DetectLanguages (scorer only): correct when the result is ResultSuccess

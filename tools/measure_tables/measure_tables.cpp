@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // zl_measure_tables: prints, for the tables compiled into this build,
 //   * the record count and bytes of the 49 tables (terminators included);
 //   * the wall and CPU time of the first Languages::Initialize of this

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Conversion between UTF-8 (what the tools, the command-line tool and the
 // benchmarks read and write) and the library's UTF-16.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The script of each built-in language's letters. A language's n-gram table
 // holds n-grams of those letters only: corpora carry foreign words, such as
 // Latin brand names in Korean text, which the table of another script has no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Trains the built-in n-gram tables from the corpus.
 //
 // Counting: every training line of text/<code>.txt and every training entry of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // zl_train_ngrams: writes the 49 n-gram tables (<code>.txt for the 48
 // languages of the built-in index, then Overall.txt) from the corpus.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A program that knows ZerinLanguage only through its installed header and
 // library.
 #include <ZerinLanguage.h>
