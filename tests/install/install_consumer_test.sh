@@ -10,6 +10,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
+# The headers live in their own folder, none at the top of include/.
+[ -f "$work/prefix/include/zerinlanguage/ZerinLanguage.h" ] || { echo "no include/zerinlanguage/ZerinLanguage.h"; exit 1; }
+if ls "$work/prefix/include/"*.h >/dev/null 2>&1; then echo "headers at the top of include/"; exit 1; fi
 
 cmake -S "$consumer" -B "$work/cmake-build" -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
 cmake --build "$work/cmake-build" >/dev/null
