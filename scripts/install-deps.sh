@@ -10,7 +10,7 @@ packages=(
   cmake ninja-build g++ pkg-config libicu-dev zlib1g-dev libdeflate-dev libgtest-dev libgmock-dev libbenchmark-dev
   libzopfli-dev help2man
   # the Debian packages
-  debhelper dpkg-dev fakeroot lintian
+  debhelper dpkg-dev fakeroot lintian git man-db
   # the Python side
   python3-dev python3-venv python3-setuptools python3-pytest pybind11-dev python3-pybind11
   python3-dask python3-distributed python3-pandas
