@@ -21,6 +21,7 @@ Tools in Python call write_record(); shell scripts call this file:
 """
 
 import argparse
+import difflib
 import os
 import re
 import sys
@@ -110,6 +111,28 @@ def write_record(dataset, rows, tool, code=None, out_dir=RECORD_DIR):
         f.write("\n".join(lines) + "\n")
     os.replace(target + ".tmp", target)
     return target
+
+
+def write_or_check(path, text, tool, check):
+    """Writes `text` to `path` (through a temporary file), or with `check`
+    compares it with the file there. Returns whether the file is current,
+    after printing what differs."""
+    rel = os.path.relpath(path, REPO)
+    if not check:
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path + ".tmp", "w", encoding="utf-8", newline="\n") as f:
+            f.write(text)
+        os.replace(path + ".tmp", path)
+        print(f"{tool}: wrote {rel}")
+        return True
+    with open(path, encoding="utf-8") as f:
+        old = f.read()
+    if old == text:
+        return True
+    diff = difflib.unified_diff(old.splitlines(), text.splitlines(), rel, "from the record", lineterm="")
+    print(f"{tool}: {rel} is not what the licence record gives; run tools/licenses/{tool}.py", file=sys.stderr)
+    print("\n".join(list(diff)[:40]), file=sys.stderr)
+    return False
 
 
 def read_record(path):

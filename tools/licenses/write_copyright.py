@@ -12,7 +12,6 @@ record gives.
 """
 
 import argparse
-import difflib
 import os
 import sys
 
@@ -164,27 +163,14 @@ def main():
         text = render(wl.read_datasets(a.records, allowed), sources, allowed)
     except (provenance.ProvenanceError, OSError) as e:
         sys.exit(f"write_copyright: {e}")
-    rel = os.path.relpath(a.out, REPO)
+    try:
+        current = provenance.write_or_check(a.out, text, "write_copyright", a.check)
+    except OSError as e:
+        sys.exit(f"write_copyright: {e}")
+    if not current:
+        sys.exit(1)
     if a.check:
-        try:
-            with open(a.out, encoding="utf-8") as f:
-                old = f.read()
-        except OSError as e:
-            sys.exit(f"write_copyright: {e}")
-        if old != text:
-            diff = difflib.unified_diff(old.splitlines(), text.splitlines(), rel, "from the record", lineterm="")
-            print(f"write_copyright: {rel} is not what the licence record gives; run "
-                  f"tools/licenses/write_copyright.py", file=sys.stderr)
-            print("\n".join(list(diff)[:40]), file=sys.stderr)
-            sys.exit(1)
-        print(f"write_copyright: {rel} matches the licence record")
-        return
-    os.makedirs(os.path.dirname(a.out), exist_ok=True)
-    with open(a.out + ".tmp", "w", encoding="utf-8", newline="\n") as f:
-        f.write(text)
-    os.replace(a.out + ".tmp", a.out)
-    print(f"write_copyright: wrote {rel}")
-
+        print(f"write_copyright: {os.path.relpath(a.out, REPO)} matches the licence record")
 
 if __name__ == "__main__":
     main()

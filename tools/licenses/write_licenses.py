@@ -14,7 +14,6 @@ committed file is not what the record gives.
 """
 
 import argparse
-import difflib
 import fnmatch
 import glob
 import os
@@ -179,28 +178,17 @@ def main():
                 print(f"write_licenses: {d.name}: source {r['source']} ({r['path']}): licence "
                       f"'{r['licence']}' is not allowed (tools/licenses/allowed.tsv)", file=sys.stderr)
                 status = 1
-    rel = os.path.relpath(a.out, REPO)
-    if a.check:
+    if a.check or status == 0:
         try:
-            with open(a.out, encoding="utf-8") as f:
-                old = f.read()
+            current = provenance.write_or_check(a.out, text, "write_licenses", a.check)
         except OSError as e:
             sys.exit(f"write_licenses: {e}")
-        if old != text:
-            diff = list(difflib.unified_diff(old.splitlines(), text.splitlines(), rel, "from the record", lineterm=""))
-            print(f"write_licenses: {rel} is not what the licence record gives; run "
-                  f"tools/licenses/write_licenses.py", file=sys.stderr)
-            print("\n".join(diff[:40]), file=sys.stderr)
+        if not current:
             status = 1
-        else:
+        elif a.check:
             n = sum(len(d.refused()) for d in datasets)
-            print(f"write_licenses: {rel} matches the record of {len(datasets)} data sets "
-                  f"({n} refused sources)")
-    elif status == 0:
-        with open(a.out + ".tmp", "w", encoding="utf-8", newline="\n") as f:
-            f.write(text)
-        os.replace(a.out + ".tmp", a.out)
-        print(f"write_licenses: wrote {rel} ({len(datasets)} data sets)")
+            print(f"write_licenses: {os.path.relpath(a.out, REPO)} matches the record of {len(datasets)} "
+                  f"data sets ({n} refused sources)")
     sys.exit(status)
 
 
