@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: Apache-2.0
 # Checks that every source file carries the licence line as its first line
 # (after a shebang): "// SPDX-License-Identifier: Apache-2.0" in C, C++ and
-# assembler, "# SPDX-License-Identifier: Apache-2.0" in CMake, shell and
-# Python. Test inputs (fuzz/corpus/, fixtures) are data, not source.
+# assembler (or "/* SPDX-License-Identifier: Apache-2.0 */", as a C header for
+# C89 compilers writes it), "# SPDX-License-Identifier: Apache-2.0" in CMake,
+# shell and Python. Test inputs (fuzz/corpus/, fixtures) are data, not source.
 #
 # Usage: tools/check-spdx.sh [REPOSITORY]   (default: the one holding this script)
 set -euo pipefail
@@ -31,7 +32,7 @@ while IFS= read -r -d '' file; do
   if [[ $first == '#!'* ]]; then
     first=$(sed -n 2p "$file")
   fi
-  if [[ $first != "$want" ]]; then
+  if [[ $first != "$want" && ! ($want == //* && $first == "/* $spdx */") ]]; then
     echo "check-spdx: $file: the first line (after a shebang) must be: $want" >&2
     bad=$((bad + 1))
   fi
