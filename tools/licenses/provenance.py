@@ -12,10 +12,11 @@ records into data/LICENSES.md and debian/copyright.
 
 Tools in Python call write_record(); shell scripts call this file:
 
-  provenance.py ngrams --corpus DIR --tables DIR [--out DIR]
+  provenance.py ngrams --corpus DIR --tables DIR [--also SOURCE]... [--out DIR]
       the records of the n-gram tables (one per <code>.txt in --tables, and
       Overall from all of them), from the corpus's description of which
-      sources make its words/ and text/ files
+      sources make its words/ and text/ files; --also names a source whose
+      own lists (sources/SOURCE/<code>.tsv.gz) the trainer reads as well
   provenance.py stopwords [--out DIR]
       the record of the built-in stop-word lists
 """
@@ -174,10 +175,15 @@ def corpus_inputs(corpus):
     return out
 
 
-def ngram_rows(code, words, text):
+def ngram_rows(code, words, text, direct=()):
+    """words, text: the sources of words/<code>.tsv and text/<code>.txt;
+    direct: the sources whose own list of the language is read."""
     rows = []
-    for source in sorted(set(words) | set(text)):
+    for source in sorted(set(words) | set(text) | set(direct)):
         paths, uses = [], []
+        if source in direct:
+            paths.append(f"corpus sources/{source}/{code}.tsv.gz")
+            uses.append("its own word list")
         if source in words:
             paths.append(f"corpus words/{code}.tsv")
             uses.append("its word counts in the merged word list")
@@ -189,7 +195,7 @@ def ngram_rows(code, words, text):
     return rows
 
 
-def write_ngram_records(corpus, tables_dir, out_dir=RECORD_DIR, tool="tools/regenerate-ngrams.sh"):
+def write_ngram_records(corpus, tables_dir, out_dir=RECORD_DIR, tool="tools/regenerate-ngrams.sh", also=()):
     inputs = corpus_inputs(corpus)
     codes = sorted(f[:-4] for f in os.listdir(tables_dir) if f.endswith(".txt") and f != "Overall.txt")
     if not codes:
@@ -200,8 +206,9 @@ def write_ngram_records(corpus, tables_dir, out_dir=RECORD_DIR, tool="tools/rege
         if code not in inputs:
             raise ProvenanceError(f"ngrams-{code}: the corpus's SOURCES.md does not describe '{code}'")
         words, text = inputs[code]
-        write_record(f"ngrams-{code}", ngram_rows(code, words, text), tool, code, out_dir)
-        for source in set(words) | set(text):
+        direct = [s for s in also if os.path.exists(os.path.join(corpus, "sources", s, f"{code}.tsv.gz"))]
+        write_record(f"ngrams-{code}", ngram_rows(code, words, text, direct), tool, code, out_dir)
+        for source in set(words) | set(text) | set(direct):
             key = f"{source}/{code}" if f"{source}/{code}" in table else source
             overall.setdefault((source, key), []).append(code)
     # Overall adds up every language's counts; a source whose licence differs
@@ -227,13 +234,14 @@ def main():
     ng = sub.add_parser("ngrams")
     ng.add_argument("--corpus", required=True)
     ng.add_argument("--tables", required=True)
+    ng.add_argument("--also", action="append", default=[], metavar="SOURCE")
     ng.add_argument("--out", default=RECORD_DIR)
     sw = sub.add_parser("stopwords")
     sw.add_argument("--out", default=RECORD_DIR)
     a = ap.parse_args()
     try:
         if a.command == "ngrams":
-            codes = write_ngram_records(a.corpus, a.tables, a.out)
+            codes = write_ngram_records(a.corpus, a.tables, a.out, also=a.also)
             print(f"provenance: wrote the records of {len(codes) + 1} n-gram tables to {a.out}")
         else:
             print(f"provenance: wrote {write_stopword_record(a.out)}")
