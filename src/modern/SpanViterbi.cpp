@@ -1,0 +1,236 @@
+// SPDX-License-Identifier: Apache-2.0
+#include "modern/SpanViterbi.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <queue>
+#include <utility>
+
+namespace zerin::modern {
+namespace {
+
+// The Viterbi path of the run's words over its n languages: one column per word.
+void LanguagePath(const ScriptRun& run, std::size_t n, const WordScorer& scorer, double cost,
+                  std::vector<std::int32_t>& path) {
+  const std::size_t k = run.last - run.first;
+  path.assign(k, 0);
+  if (n <= 1) return;
+  std::vector<double> delta(n, 0.0);
+  std::vector<std::uint8_t> switched(k * n, 0);
+  std::vector<std::int32_t> leader(k, 0);  // the best language before word t
+  for (std::size_t t = 0; t < k; ++t) {
+    const float* e = scorer.Vector(run.first + t);
+    std::size_t best = 0;
+    for (std::size_t l = 1; l < n; ++l)
+      if (delta[l] > delta[best]) best = l;
+    leader[t] = static_cast<std::int32_t>(best);
+    const double from = delta[best] - cost;
+    for (std::size_t l = 0; l < n; ++l) {
+      double d = delta[l];
+      if (t > 0 && from > d) {
+        d = from;
+        switched[t * n + l] = 1;
+      }
+      delta[l] = d + e[l];
+    }
+    // Kept near zero, so that long runs lose no precision.
+    const double top = *std::max_element(delta.begin(), delta.end());
+    for (double& d : delta) d -= top;
+  }
+  std::size_t l = static_cast<std::size_t>(std::max_element(delta.begin(), delta.end()) - delta.begin());
+  for (std::size_t t = k; t-- > 0;) {
+    path[t] = static_cast<std::int32_t>(l);
+    if (switched[t * n + l]) l = static_cast<std::size_t>(leader[t]);
+  }
+}
+
+double Sum(const WordScorer& scorer, std::uint32_t first, std::uint32_t last, std::int32_t column) {
+  double s = 0;
+  for (std::uint32_t w = first; w < last; ++w) s += scorer.Vector(w)[column];
+  return s;
+}
+
+struct Piece {
+  std::uint32_t first, last, weight;
+  std::int32_t column;
+  std::int32_t prev, next;
+  bool alive;
+};
+
+// Merges the run's pieces lighter than `minWeight` into the neighbour whose
+// language scores them better, lightest first; neighbours of one language join.
+void MergeLightPieces(std::vector<Piece>& pieces, const WordScorer& scorer, std::uint32_t minWeight) {
+  using Item = std::pair<std::uint32_t, std::int32_t>;  // weight, piece
+  std::priority_queue<Item, std::vector<Item>, std::greater<>> queue;
+  for (std::size_t i = 0; i < pieces.size(); ++i)
+    if (pieces[i].weight < minWeight) queue.push({pieces[i].weight, static_cast<std::int32_t>(i)});
+  std::size_t alive = pieces.size();
+  auto join = [&](std::int32_t into, std::int32_t other) {  // `other` follows or precedes `into`
+    Piece& a = pieces[static_cast<std::size_t>(into)];
+    Piece& b = pieces[static_cast<std::size_t>(other)];
+    a.first = std::min(a.first, b.first);
+    a.last = std::max(a.last, b.last);
+    a.weight += b.weight;
+    if (b.prev == into) {
+      a.next = b.next;
+      if (b.next >= 0) pieces[static_cast<std::size_t>(b.next)].prev = into;
+    } else {
+      a.prev = b.prev;
+      if (b.prev >= 0) pieces[static_cast<std::size_t>(b.prev)].next = into;
+    }
+    b.alive = false;
+    --alive;
+  };
+  while (!queue.empty() && alive > 1) {
+    const auto [weight, i] = queue.top();
+    queue.pop();
+    Piece& p = pieces[static_cast<std::size_t>(i)];
+    if (!p.alive || p.weight != weight) continue;
+    std::int32_t into = p.prev;
+    if (into < 0 || (p.next >= 0 && Sum(scorer, p.first, p.last, pieces[static_cast<std::size_t>(p.next)].column) >
+                                        Sum(scorer, p.first, p.last, pieces[static_cast<std::size_t>(into)].column)))
+      into = p.next;
+    join(into, i);
+    // Now next to each other: the pieces on both sides of the merged one.
+    Piece& q = pieces[static_cast<std::size_t>(into)];
+    for (const std::int32_t side : {q.prev, q.next})
+      if (side >= 0 && pieces[static_cast<std::size_t>(side)].column == q.column) {
+        join(into, side);
+        break;
+      }
+    if (q.weight < minWeight) queue.push({q.weight, into});
+  }
+}
+
+}  // namespace
+
+std::vector<WordSpan> FindSpans(const ScannedText& scanned, const WordScorer& scorer, const SpanSettings& settings) {
+  std::vector<WordSpan> spans;
+  std::vector<std::int32_t> path;
+  std::vector<Piece> pieces;
+  for (const ScriptRun& run : scanned.runs) {
+    const std::size_t n = scorer.Columns(run.script);
+    LanguagePath(run, n, scorer, settings.switch_cost, path);
+    pieces.clear();
+    for (std::uint32_t t = 0; t < path.size(); ++t) {
+      const std::uint32_t w = run.first + t;
+      const std::int32_t column = n == 0 ? -1 : path[t];
+      if (pieces.empty() || pieces.back().column != column) {
+        const auto at = static_cast<std::int32_t>(pieces.size());
+        pieces.push_back({w, w, 0, column, at - 1, -1, true});
+        if (at > 0) pieces[static_cast<std::size_t>(at - 1)].next = at;
+      }
+      pieces.back().last = w + 1;
+      pieces.back().weight += scanned.words[w].weight;
+    }
+    MergeLightPieces(pieces, scorer, settings.min_weight);
+    for (const Piece& p : pieces) {
+      if (!p.alive) continue;
+      WordSpan s;
+      s.first = p.first;
+      s.last = p.last;
+      s.script = run.script;
+      s.column = p.column;
+      s.weight = s.own_weight = p.weight;
+      s.capitals = std::all_of(scanned.words.begin() + p.first, scanned.words.begin() + p.last,
+                               [](const TextWord& w) { return w.capitals; });
+      spans.push_back(s);
+    }
+  }
+
+  // Runs lighter than the minimum (islands: a brand name in Japanese text, a
+  // Japanese particle beside it) join the spans around them: between two
+  // spans, the islands of the left one's script that follow it go to it, the
+  // rest to the right one. With no span heavy enough, they stay as they are.
+  std::vector<WordSpan> joined;
+  {
+    std::vector<std::size_t> anchors;
+    for (std::size_t i = 0; i < spans.size(); ++i)
+      if (spans[i].weight >= settings.min_weight) anchors.push_back(i);
+    if (anchors.empty()) {
+      joined = spans;
+    } else {
+      auto absorb = [](WordSpan& into, const WordSpan& s) {
+        into.first = std::min(into.first, s.first);
+        into.last = std::max(into.last, s.last);
+        into.weight += s.weight;
+      };
+      WordSpan current = spans[anchors[0]];
+      for (std::size_t i = 0; i < anchors[0]; ++i) absorb(current, spans[i]);
+      for (std::size_t a = 0; a < anchors.size(); ++a) {
+        const std::size_t from = anchors[a] + 1;
+        const std::size_t to = a + 1 < anchors.size() ? anchors[a + 1] : spans.size();
+        std::size_t cut = from;
+        if (a + 1 == anchors.size()) {
+          cut = to;
+        } else {
+          while (cut < to && spans[cut].script == current.script) ++cut;
+        }
+        for (std::size_t i = from; i < cut; ++i) absorb(current, spans[i]);
+        joined.push_back(current);
+        if (a + 1 == anchors.size()) break;
+        current = spans[anchors[a + 1]];
+        for (std::size_t i = cut; i < to; ++i) absorb(current, spans[i]);
+      }
+    }
+  }
+
+  // Languages from the spans' text as a whole; neighbours of one language join.
+  std::vector<WordSpan> out;
+  std::vector<double> sums;
+  for (WordSpan s : joined) {
+    if (!out.empty() && out.back().script == s.script && out.back().column == s.column) {
+      WordSpan& b = out.back();
+      b.last = s.last;
+      b.weight += s.weight;
+      b.own_weight += s.own_weight;
+      b.capitals = b.capitals && s.capitals;
+      continue;
+    }
+    out.push_back(s);
+  }
+  for (WordSpan& s : out) {
+    const std::size_t n = scorer.Columns(s.script);
+    if (s.column < 0 || n == 0) continue;
+    sums.assign(n, 0.0);
+    s.ngrams = 0;
+    for (std::uint32_t w = s.first; w < s.last; ++w) {
+      if (scanned.words[w].script != s.script) continue;
+      const float* e = scorer.Vector(w);
+      for (std::size_t l = 0; l < n; ++l) sums[l] += e[l];
+      s.ngrams += scorer.NGrams(w);
+    }
+    const std::size_t best = static_cast<std::size_t>(std::max_element(sums.begin(), sums.end()) - sums.begin());
+    s.column = static_cast<std::int32_t>(best);
+    s.score = sums[best];
+    if (n == 1) {
+      s.confidence = s.ngrams > 0 ? 1.0 : 0.0;
+      continue;
+    }
+    const double t = settings.temperature * std::sqrt(std::max<double>(1.0, s.ngrams));
+    double total = 0;
+    for (const double v : sums) total += std::exp((v - sums[best]) / t);
+    s.confidence = s.ngrams > 0 ? 1.0 / total : 0.0;
+  }
+  // Two neighbours may now name one language.
+  std::vector<WordSpan> final;
+  for (const WordSpan& s : out) {
+    if (!final.empty() && final.back().script == s.script && final.back().column == s.column && s.column >= 0) {
+      WordSpan& b = final.back();
+      const double share = static_cast<double>(s.own_weight) / std::max<std::uint32_t>(1, b.own_weight + s.own_weight);
+      b.confidence = b.confidence * (1 - share) + s.confidence * share;
+      b.last = s.last;
+      b.weight += s.weight;
+      b.own_weight += s.own_weight;
+      b.ngrams += s.ngrams;
+      b.score += s.score;
+      b.capitals = b.capitals && s.capitals;
+      continue;
+    }
+    final.push_back(s);
+  }
+  return final;
+}
+
+}  // namespace zerin::modern
