@@ -145,9 +145,24 @@ std::vector<WordSpan> FindSpans(const ScannedText& scanned, const WordScorer& sc
   // rest to the right one. With no span heavy enough, they stay as they are.
   std::vector<WordSpan> joined;
   {
-    std::vector<std::size_t> anchors;
-    for (std::size_t i = 0; i < spans.size(); ++i)
-      if (spans[i].weight >= settings.min_weight) anchors.push_back(i);
+    // A few words in capitals (names, acronyms, "TRUE") are islands too while
+    // anything else is heavy enough to hold them.
+    auto anchorsOf = [&](bool capitalsToo) {
+      std::vector<std::size_t> out;
+      for (std::size_t i = 0; i < spans.size(); ++i)
+        if (spans[i].weight >= settings.min_weight &&
+            (capitalsToo || !spans[i].capitals || spans[i].weight >= 3 * settings.min_weight))
+          out.push_back(i);
+      return out;
+    };
+    std::vector<std::size_t> anchors = anchorsOf(false);
+    // Only capitals heavy enough: they hold the islands unless those are of
+    // another script (a few capitals beside Chinese words stay apart).
+    if (anchors.empty()) {
+      anchors = anchorsOf(true);
+      for (const WordSpan& s : spans)
+        if (!anchors.empty() && s.script != spans[anchors[0]].script) anchors.clear();
+    }
     if (anchors.empty()) {
       joined = spans;
     } else {

@@ -18,7 +18,7 @@
 namespace zerin::modern {
 
 struct SpanSettings {
-  double switch_cost = 20.0;     // nats; a change of language must gain this much, twice to change back
+  double switch_cost = 40.0;      // nats; a change of language must gain this much, twice to change back
   std::uint32_t min_weight = 12;  // the minimum span, in letters (see ScriptRuns.h for CJK and Hangul)
   // The softmax of a span's summed vector over its languages, at a
   // temperature of this times the square root of its known n-grams.

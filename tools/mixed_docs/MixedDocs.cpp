@@ -12,6 +12,8 @@
 #include "common/SplitMix64.h"
 #include "detect/ScriptGate.h"
 #include "detect/LanguageCode.h"
+#include "modern/ScriptRuns.h"
+#include "modern/Utf8Text.h"
 
 namespace zerin::tools {
 namespace {
@@ -38,19 +40,12 @@ Lines ReadHalf(const std::filesystem::path& path, bool odd) {
   return lines;
 }
 
-// Code points of a UTF-8 string that are not ASCII spaces or punctuation: a
-// rough letter count, enough to set the share of inserted Latin letters.
+// Letters of a UTF-8 string, as span detection counts them (one per code point).
 std::size_t Letters(const std::string& s) {
+  const modern::Utf16Text text = modern::DecodeUtf8(s, true, false);
   std::size_t n = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    if ((b & 0xC0) == 0x80) continue;
-    if (b < 0x80 && !((b | 0x20) >= 'a' && (b | 0x20) <= 'z')) continue;
-    // CJK punctuation (U+3000-U+303F: E3 80 80 to E3 80 BF) and full-width forms of punctuation.
-    if (b == 0xE3 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0x80) continue;
-    if (b == 0xEF && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0xBC) continue;
-    ++n;
-  }
+  for (const char16_t u : text.units)
+    if (modern::ClassOf(u) != modern::ScriptClass::kNone) ++n;
   return n;
 }
 
@@ -163,20 +158,23 @@ class Builder {
     const double cjk = static_cast<double>(Letters(text));
     const double wanted = cjk * percent / (100.0 - percent);
     std::size_t latin = 0;
-    while (static_cast<double>(latin) < wanted) {
+    for (std::size_t tries = 0; static_cast<double>(latin) < wanted && tries < 1000; ++tries) {
       std::string insert;
       const std::size_t n = 1 + random_.Below(2);
       const double form = random_.Unit();
       for (std::size_t k = 0; k < n; ++k) {
         std::string w = words_[random_.Below(words_.size())];
+        // No word that would pass the share asked for, but at least one.
+        if (latin > 0 && static_cast<double>(latin + w.size()) > wanted * 1.1) break;
         if (form < 0.15)
           for (char& c : w) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         else if (form < 0.55)
           w[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(w[0])));
-        if (k > 0) insert += ' ';
+        if (!insert.empty()) insert += ' ';
         insert += w;
         latin += w.size();
       }
+      if (insert.empty()) continue;
       const std::vector<std::size_t> points = InsertionPoints(text, spaced);
       const std::size_t at = points.empty() ? text.size() : points[random_.Below(points.size())];
       if (spaced)

@@ -43,7 +43,10 @@ void MeasureSpans(const MixedDoc& doc, const modern::Utf16Text& text, const mode
         cp = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text.units[u + 1] - 0xDC00);
       if (modern::ClassOf(cp) == modern::ScriptClass::kNone) continue;
       ++letters;
-      if (truth[u] == span.language) ++right;
+      if (truth[u] == span.language)
+        ++right;
+      else
+        ++f.confusions[truth[u] + ">" + span.language];
     }
     f.letters += letters;
     f.right += right;
@@ -68,6 +71,7 @@ void Add(SpanFigures& into, const SpanFigures& f) {
   into.right += f.right;
   into.true_spans += f.true_spans;
   into.found_spans += f.found_spans;
+  for (const auto& [k, n] : f.confusions) into.confusions[k] += n;
   into.boundary_errors.insert(into.boundary_errors.end(), f.boundary_errors.begin(), f.boundary_errors.end());
   for (std::size_t b = 0; b < 10; ++b) {
     into.bin_spans[b] += f.bin_spans[b];

@@ -25,6 +25,7 @@ struct SpanFigures {
   // Spans by confidence tenth: how many, how many right (most of their letters).
   std::size_t bin_spans[10] = {}, bin_right[10] = {};
   double bin_confidence[10] = {};
+  std::map<std::string, std::size_t> confusions;  // "true>found" -> wrong letters
 };
 
 struct AnswerFigures {

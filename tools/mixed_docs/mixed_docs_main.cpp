@@ -9,6 +9,7 @@
 //   zl_mixed_docs --tune --devset <dir> ...   settings grid on the even half
 //   zl_mixed_docs --show < text               the spans of a text
 // Without --out the figures go to standard output.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -136,8 +137,8 @@ int main(int argc, char** argv) {
   if (tune) {
     build.odd_half = false;
     const auto docs = BuildMixedDocs(build);
-    for (const double cost : {10.0, 15.0, 20.0, 30.0, 40.0})
-      for (const double temperature : {0.5, 1.0, 2.0, 4.0}) {
+    for (const double cost : {20.0, 30.0, 40.0, 50.0, 60.0, 80.0})
+      for (const double temperature : {0.75, 1.0, 1.5}) {
         modern::SpanSettings s = settings;
         s.switch_cost = cost;
         s.temperature = temperature;
@@ -147,6 +148,13 @@ int main(int argc, char** argv) {
           std::printf("  %s %.2f%% med %.0f ece %.3f", kind.c_str(), Percent(f.right, f.letters), Median(f.boundary_errors),
                       CalibrationError(f));
         std::printf("\n");
+        if (std::getenv("ZL_CONFUSIONS") != nullptr) {
+          std::vector<std::pair<std::size_t, std::string>> top;
+          for (const auto& [k, n] : e.spans.at("sentences").confusions) top.push_back({n, k});
+          std::sort(top.rbegin(), top.rend());
+          for (std::size_t i = 0; i < top.size() && i < 25; ++i) std::printf("  %s %zu", top[i].second.c_str(), top[i].first);
+          std::printf("\n");
+        }
         std::fflush(stdout);
       }
     return 0;
