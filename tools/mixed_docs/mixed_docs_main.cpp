@@ -8,7 +8,8 @@
 //                 [--out <file.md>] [--write-docs <file>]
 //   zl_mixed_docs --tune --devset <dir> ...   settings grid on the even half
 //   zl_mixed_docs --show < text               the spans of a text
-// Without --out the figures go to standard output.
+// Without --out the figures go to standard output; with it, the file's notes
+// section (from "## Notes" on) is kept.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -178,10 +179,20 @@ int main(int argc, char** argv) {
     std::fputs(report.c_str(), stdout);
     return 0;
   }
+  // The notes section of an existing report is kept.
+  std::string notes;
+  {
+    std::ifstream old(out, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>());
+    const std::size_t at = text.find("\n## Notes");
+    if (at != std::string::npos) notes = text.substr(at);
+  }
   const std::string temp = out + ".tmp";
   {
     std::ofstream w(temp, std::ios::binary);
-    w << "<!-- Made by tools/mixed_docs/run.sh; do not edit by hand. -->\n# Language spans in mixed documents\n\n" << report;
+    w << "<!-- Made by tools/mixed_docs/run.sh; the figures are rewritten, the notes kept. -->\n"
+         "# Language spans in mixed documents\n\n"
+      << report << notes;
     if (!w) Usage("cannot write " + temp);
   }
   if (std::rename(temp.c_str(), out.c_str()) != 0) Usage("cannot replace " + out);
