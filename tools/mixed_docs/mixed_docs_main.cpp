@@ -7,6 +7,7 @@
 //                 [--switch-cost X] [--temperature X] [--min-weight N]
 //                 [--out <file.md>] [--write-docs <file>]
 //   zl_mixed_docs --tune --devset <dir> ...   settings grid on the even half
+//                 (ZL_CONFUSIONS=1: also the commonest wrong labels)
 //   zl_mixed_docs --show < text               the spans of a text
 // Without --out the figures go to standard output; with it, the file's notes
 // section (from "## Notes" on) is kept.
@@ -151,7 +152,12 @@ int main(int argc, char** argv) {
         std::printf("\n");
         if (std::getenv("ZL_CONFUSIONS") != nullptr) {
           std::vector<std::pair<std::size_t, std::string>> top;
-          for (const auto& [k, n] : e.spans.at("sentences").confusions) top.push_back({n, k});
+          std::size_t wrong = 0;
+          for (const auto& [k, n] : e.spans.at("sentences").confusions) {
+            top.push_back({n, k});
+            wrong += n;
+          }
+          std::printf("  wrong letters %zu:", wrong);
           std::sort(top.rbegin(), top.rend());
           for (std::size_t i = 0; i < top.size() && i < 25; ++i) std::printf("  %s %zu", top[i].second.c_str(), top[i].first);
           std::printf("\n");
