@@ -16,8 +16,13 @@ if [[ ! -d "$devset/sentences" ]]; then
   exit 1
 fi
 build="${ZL_BUILD_DIR:-$repo/build-spans}"
-cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZL_BUILD_TESTS=OFF -DZL_BUILD_BENCH=OFF \
-  -DZL_BUILD_CLI=OFF >/dev/null
+# A build directory of its own is set up lean; an existing one is left as it is.
+if [[ -f "$build/CMakeCache.txt" ]]; then
+  cmake "$build" >/dev/null
+else
+  cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZL_BUILD_TESTS=OFF -DZL_BUILD_BENCH=OFF \
+    -DZL_BUILD_CLI=OFF >/dev/null
+fi
 cmake --build "$build" --target zl_mixed_docs -j "${JOBS:-4}" >/dev/null
 "$build/tools/mixed_docs/zl_mixed_docs" --devset "$devset" --half odd --documents 400 --jobs "${JOBS:-4}" \
   --out "$repo/data/SPANS.md"
