@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <queue>
+#include <string_view>
 #include <utility>
 
 namespace zerin::modern {
@@ -103,6 +104,42 @@ void MergeLightPieces(std::vector<Piece>& pieces, const WordScorer& scorer, std:
   }
 }
 
+
+// Languages that the n-gram scorer tells apart poorly on a sentence: in one
+// document, spans of two of them are far more often the scorer's doubt than
+// a text that mixes them, so all the document's spans of such a group take
+// the one language that all their text together scores best.
+constexpr std::u16string_view kCloseGroups[][3] = {{u"bs", u"hr", u"sl"}, {u"id", u"ms", u""}, {u"da", u"no", u"sv"}};
+
+void DecideCloseLanguagesTogether(std::vector<WordSpan>& spans, const std::vector<std::vector<double>>& sums,
+                                  const WordScorer& scorer) {
+  for (const auto& group : kCloseGroups) {
+    auto inGroup = [&](const WordSpan& s) {
+      if (s.column < 0 || s.script != ScriptClass::kLatin) return false;
+      const std::u16string& code = scorer.Code(s.script, static_cast<std::size_t>(s.column));
+      return std::find(std::begin(group), std::end(group), code) != std::end(group);
+    };
+    std::int32_t seen = -1;
+    bool several = false;
+    std::vector<double> total;
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+      if (!inGroup(spans[i])) continue;
+      several = several || (seen >= 0 && seen != spans[i].column);
+      seen = spans[i].column;
+      if (total.empty()) total.assign(sums[i].size(), 0.0);
+      for (std::size_t l = 0; l < total.size(); ++l) total[l] += sums[i][l];
+    }
+    if (!several) continue;
+    std::int32_t best = -1;
+    for (std::size_t l = 0; l < total.size(); ++l) {
+      const std::u16string& code = scorer.Code(ScriptClass::kLatin, l);
+      if (std::find(std::begin(group), std::end(group), code) == std::end(group)) continue;
+      if (best < 0 || total[l] > total[static_cast<std::size_t>(best)]) best = static_cast<std::int32_t>(l);
+    }
+    for (WordSpan& s : spans)
+      if (inGroup(s)) s.column = best;
+  }
+}
 }  // namespace
 
 std::vector<WordSpan> FindSpans(const ScannedText& scanned, const WordScorer& scorer, const SpanSettings& settings) {
@@ -193,7 +230,6 @@ std::vector<WordSpan> FindSpans(const ScannedText& scanned, const WordScorer& sc
 
   // Languages from the spans' text as a whole; neighbours of one language join.
   std::vector<WordSpan> out;
-  std::vector<double> sums;
   for (WordSpan s : joined) {
     if (!out.empty() && out.back().script == s.script && out.back().column == s.column) {
       WordSpan& b = out.back();
@@ -205,45 +241,56 @@ std::vector<WordSpan> FindSpans(const ScannedText& scanned, const WordScorer& sc
     }
     out.push_back(s);
   }
-  for (WordSpan& s : out) {
+  // Each span's summed vector, its best language and confidence.
+  std::vector<std::vector<double>> sums(out.size());
+  auto confidence = [&](const WordSpan& s, const std::vector<double>& v) {
+    if (s.ngrams == 0) return 0.0;
+    if (v.size() == 1) return 1.0;
+    const double t = settings.temperature * std::sqrt(static_cast<double>(s.ngrams));
+    double total = 0;
+    for (const double x : v) total += std::exp((x - v[static_cast<std::size_t>(s.column)]) / t);
+    return 1.0 / total;
+  };
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    WordSpan& s = out[i];
     const std::size_t n = scorer.Columns(s.script);
     if (s.column < 0 || n == 0) continue;
-    sums.assign(n, 0.0);
+    std::vector<double>& v = sums[i];
+    v.assign(n, 0.0);
     s.ngrams = 0;
     for (std::uint32_t w = s.first; w < s.last; ++w) {
       if (scanned.words[w].script != s.script) continue;
       const float* e = scorer.Vector(w);
-      for (std::size_t l = 0; l < n; ++l) sums[l] += e[l];
+      for (std::size_t l = 0; l < n; ++l) v[l] += e[l];
       s.ngrams += scorer.NGrams(w);
     }
-    const std::size_t best = static_cast<std::size_t>(std::max_element(sums.begin(), sums.end()) - sums.begin());
-    s.column = static_cast<std::int32_t>(best);
-    s.score = sums[best];
-    if (n == 1) {
-      s.confidence = s.ngrams > 0 ? 1.0 : 0.0;
-      continue;
-    }
-    const double t = settings.temperature * std::sqrt(std::max<double>(1.0, s.ngrams));
-    double total = 0;
-    for (const double v : sums) total += std::exp((v - sums[best]) / t);
-    s.confidence = s.ngrams > 0 ? 1.0 / total : 0.0;
+    s.column = static_cast<std::int32_t>(std::max_element(v.begin(), v.end()) - v.begin());
   }
-  // Two neighbours may now name one language.
+  DecideCloseLanguagesTogether(out, sums, scorer);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (out[i].column < 0 || sums[i].empty()) continue;
+    out[i].score = sums[i][static_cast<std::size_t>(out[i].column)];
+    out[i].confidence = confidence(out[i], sums[i]);
+  }
+  // Two neighbours may now name one language: joined, scored together.
   std::vector<WordSpan> final;
-  for (const WordSpan& s : out) {
+  std::vector<double> last;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const WordSpan& s = out[i];
     if (!final.empty() && final.back().script == s.script && final.back().column == s.column && s.column >= 0) {
       WordSpan& b = final.back();
-      const double share = static_cast<double>(s.own_weight) / std::max<std::uint32_t>(1, b.own_weight + s.own_weight);
-      b.confidence = b.confidence * (1 - share) + s.confidence * share;
       b.last = s.last;
       b.weight += s.weight;
       b.own_weight += s.own_weight;
       b.ngrams += s.ngrams;
-      b.score += s.score;
       b.capitals = b.capitals && s.capitals;
+      for (std::size_t l = 0; l < last.size(); ++l) last[l] += sums[i][l];
+      b.score = last[static_cast<std::size_t>(b.column)];
+      b.confidence = confidence(b, last);
       continue;
     }
     final.push_back(s);
+    last = sums[i];
   }
   return final;
 }
