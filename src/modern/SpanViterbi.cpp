@@ -18,20 +18,22 @@ void LanguagePath(const ScriptRun& run, std::size_t n, const WordScorer& scorer,
   path.assign(k, 0);
   if (n <= 1) return;
   std::vector<double> delta(n, 0.0);
-  std::vector<std::uint8_t> switched(k * n, 0);
-  std::vector<std::int32_t> leader(k, 0);  // the best language before word t
+  // One bit per word and language: the best path to it changed language there.
+  std::vector<std::uint64_t> switched((k * n + 63) / 64, 0);
+  std::vector<std::uint8_t> leader(k, 0);  // the best language before word t (fewer than 256)
   for (std::size_t t = 0; t < k; ++t) {
     const float* e = scorer.Vector(run.first + t);
     std::size_t best = 0;
     for (std::size_t l = 1; l < n; ++l)
       if (delta[l] > delta[best]) best = l;
-    leader[t] = static_cast<std::int32_t>(best);
+    leader[t] = static_cast<std::uint8_t>(best);
     const double from = delta[best] - cost;
     for (std::size_t l = 0; l < n; ++l) {
       double d = delta[l];
       if (t > 0 && from > d) {
         d = from;
-        switched[t * n + l] = 1;
+        const std::size_t bit = t * n + l;
+        switched[bit / 64] |= std::uint64_t{1} << (bit % 64);
       }
       delta[l] = d + e[l];
     }
@@ -42,7 +44,8 @@ void LanguagePath(const ScriptRun& run, std::size_t n, const WordScorer& scorer,
   std::size_t l = static_cast<std::size_t>(std::max_element(delta.begin(), delta.end()) - delta.begin());
   for (std::size_t t = k; t-- > 0;) {
     path[t] = static_cast<std::int32_t>(l);
-    if (switched[t * n + l]) l = static_cast<std::size_t>(leader[t]);
+    const std::size_t bit = t * n + l;
+    if ((switched[bit / 64] >> (bit % 64)) & 1) l = leader[t];
   }
 }
 
