@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "Zerin.h"
@@ -27,6 +29,12 @@ SpanResult DetectSpansIn(std::u16string_view text, const DetectOptions& options,
       }
     }
     if (text.empty()) return result;
+    // Offsets are kept in 32 bits, as the UTF-8 decoding does.
+    if (text.size() >= std::numeric_limits<std::uint32_t>::max()) {
+      result.status = Status::kInvalidInput;
+      result.invalid_offset = std::numeric_limits<std::uint32_t>::max();
+      return result;
+    }
     ScannedText scanned;
     ScanText(text, scanned);
     if (scanned.words.empty()) {

@@ -24,7 +24,8 @@ struct SpanDetail {
 
 // Spans in units of `text`. kUnknownLanguage for a code of options.languages
 // that is not a detection language, kFailure when the built-in data cannot be
-// read; `details` (when given) gets one entry per span.
+// read, kInvalidInput at offset 0xFFFFFFFF for a text of 4 Gi units or more;
+// `details` (when given) gets one entry per span.
 SpanResult DetectSpansIn(std::u16string_view text, const DetectOptions& options, const SpanSettings& settings = {},
                          std::vector<SpanDetail>* details = nullptr);
 
