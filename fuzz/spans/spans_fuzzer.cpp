@@ -10,6 +10,7 @@
 // Besides running clean under the sanitizers, every result must have the
 // shape the interface promises (spans in order, covering the text, starting
 // on whole characters, known languages, confidence in 0..1); a violation aborts.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -46,7 +47,9 @@ void CheckSpans(const zerin::SpanResult& r, std::basic_string_view<Unit> text, b
   for (const zerin::Span& s : r.spans) {
     Require(s.begin == at && s.begin < s.end && s.end <= text.size());
     if constexpr (sizeof(Unit) == 1) {
-      Require((static_cast<unsigned char>(text[s.begin]) & 0xC0) != 0x80 || !replace);
+      // On a character as the decoding reads them (a replaced bad byte is one).
+      const auto offsets = zerin::modern::DecodeUtf8(text, true, true).byte_offsets;
+      Require(std::binary_search(offsets.begin(), offsets.end(), static_cast<std::uint32_t>(s.begin)));
     } else {
       Require(!(text[s.begin] >= 0xDC00 && text[s.begin] <= 0xDFFF && s.begin > 0 && text[s.begin - 1] >= 0xD800 &&
                 text[s.begin - 1] <= 0xDBFF));
