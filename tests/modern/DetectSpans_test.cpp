@@ -68,6 +68,18 @@ TEST(DetectSpansTest, ALongerLatinSentenceInsideJapaneseIsItsOwnSpan) {
   EXPECT_EQ(Languages(r), (std::vector<std::string>{"ja", "en", "ja"}));
 }
 
+TEST(DetectSpansTest, CloseLanguagesOfOneDocumentAreDecidedTogether) {
+  // Alone, the first sentence reads as Croatian; beside another Bosnian
+  // sentence of the same document, both are Bosnian.
+  const std::string first = "BUDUĆI da je bitno da se unapređuje razvoj prijateljskih odnosa između naroda, ";
+  const std::string second = "Niko ne smije biti podvrgnut samovoljnom hapšenju, zatvoru ili izgonu.";
+  EXPECT_EQ(Languages(DetectSpans(first)), std::vector<std::string>{"hr"});
+  const std::string text = first + kFrench + " " + second;
+  const SpanResult r = DetectSpans(text);
+  ExpectCover(text, r);
+  EXPECT_EQ(Languages(r), (std::vector<std::string>{"bs", "fr", "bs"}));
+}
+
 TEST(DetectSpansTest, TextsWithoutLettersToJudge) {
   const struct {
     std::string text;
