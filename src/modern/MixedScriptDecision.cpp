@@ -26,7 +26,6 @@ std::optional<Detection> DetectByScripts(std::u16string_view text, const DetectO
     double weight = 0;
     double weighted_confidence = 0;
     double score = 0;
-    std::int64_t ngrams = 0;
   };
   std::map<std::string, Share> shares;
   double total = 0;
@@ -40,18 +39,24 @@ std::optional<Detection> DetectByScripts(std::u16string_view text, const DetectO
     share.weight += details[i].weight;
     share.weighted_confidence += details[i].weight * s.confidence;
     share.score += details[i].score;
-    share.ngrams += details[i].ngrams;
     total += details[i].weight;
   }
   if (shares.empty() || total <= 0) return std::nullopt;
 
+  // The answer is as sure as its own spans are; the other languages share
+  // the rest by their letters.
   std::vector<Candidate> ranked;
-  for (const auto& [code, share] : shares) ranked.push_back({code, share.score, share.weighted_confidence / total});
+  for (const auto& [code, share] : shares) ranked.push_back({code, share.score, 0.0});
   std::sort(ranked.begin(), ranked.end(), [&](const Candidate& a, const Candidate& b) {
     const double wa = shares[a.language].weight, wb = shares[b.language].weight;
     if (wa != wb) return wa > wb;
     return a.language < b.language;
   });
+  const Share& top = shares[ranked.front().language];
+  const double sure = top.weighted_confidence / top.weight;
+  ranked.front().confidence = sure;
+  for (std::size_t i = 1; i < ranked.size(); ++i)
+    ranked[i].confidence = (1.0 - sure) * shares[ranked[i].language].weight / (total - top.weight);
   Detection d;
   d.status = Status::kOk;
   d.method = Method::kScripts;

@@ -100,10 +100,13 @@ Evaluation Evaluate(const std::vector<MixedDoc>& docs, const modern::SpanSetting
         const auto decided = modern::DetectByScripts(text.units, DetectOptions{});
         // Text of one script is answered by the scorer, as Detect does.
         std::string answer;
-        if (decided)
+        if (decided) {
           answer = decided->language;
-        else
+          a.confidence += decided->confidence;
+          ++a.decided;
+        } else {
           classic.DetectLanguage(text.units, false, answer);
+        }
         if (answer == doc.language) ++a.right;
         std::string original;
         classic.DetectLanguage(text.units, false, original);
@@ -130,6 +133,8 @@ Evaluation Evaluate(const std::vector<MixedDoc>& docs, const modern::SpanSetting
         into.right += a.right;
         into.classic_right += a.classic_right;
         into.latin_share += a.latin_share;
+        into.confidence += a.confidence;
+        into.decided += a.decided;
       }
   }
   return total;

@@ -31,6 +31,8 @@ struct SpanFigures {
 struct AnswerFigures {
   std::size_t documents = 0, right = 0, classic_right = 0;
   double latin_share = 0;  // the measured share of Latin letters, summed
+  std::size_t decided = 0;  // answered by the mixed-script decision (the rest by the scorer)
+  double confidence = 0;    // its confidence, summed
 };
 
 struct Evaluation {

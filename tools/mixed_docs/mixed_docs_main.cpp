@@ -60,13 +60,16 @@ std::string Report(const Evaluation& e, const modern::SpanSettings& settings, co
     out << line;
   }
   out << "\n## Document answers on CJK text with Latin words\n\n"
-         "| language | Latin letters asked (measured) | documents | right (Detect's decision) | right (DetectLanguage) |\n"
-         "|---|---|---|---|---|\n";
+         "| language | Latin letters asked (measured) | documents | right (Detect's decision) | "
+         "by the mixed-script decision: documents, mean confidence | right (DetectLanguage) |\n"
+         "|---|---|---|---|---|---|\n";
   for (const auto& [code, byPercent] : e.answers)
     for (const auto& [percent, a] : byPercent) {
-      std::snprintf(line, sizeof line, "| %s | %d %% (%.1f %%) | %zu | %.2f %% | %.2f %% |\n", code.c_str(), percent,
-                    a.documents ? 100.0 * a.latin_share / static_cast<double>(a.documents) : 0.0, a.documents,
-                    Percent(a.right, a.documents), Percent(a.classic_right, a.documents));
+      const double n = a.documents ? static_cast<double>(a.documents) : 1.0;
+      std::snprintf(line, sizeof line, "| %s | %d %% (%.1f %%) | %zu | %.2f %% | %zu, %.3f | %.2f %% |\n", code.c_str(),
+                    percent, 100.0 * a.latin_share / n, a.documents, Percent(a.right, a.documents), a.decided,
+                    a.decided ? a.confidence / static_cast<double>(a.decided) : 0.0,
+                    Percent(a.classic_right, a.documents));
       out << line;
     }
   std::size_t upTo20 = 0, upTo20Right = 0;
