@@ -114,8 +114,7 @@ void MergeLightPieces(std::vector<Piece>& pieces, const WordScorer& scorer, std:
 // the one language that all their text together scores best.
 constexpr std::u16string_view kCloseGroups[][3] = {{u"bs", u"hr", u"sl"}, {u"id", u"ms", u""}, {u"da", u"no", u"sv"}};
 
-void DecideCloseLanguagesTogether(std::vector<WordSpan>& spans, const std::vector<std::vector<double>>& sums,
-                                  const WordScorer& scorer) {
+void DecideCloseLanguagesTogether(std::vector<WordSpan>& spans, const ScannedText& scanned, const WordScorer& scorer) {
   for (const auto& group : kCloseGroups) {
     auto inGroup = [&](const WordSpan& s) {
       if (s.column < 0 || s.script != ScriptClass::kLatin) return false;
@@ -125,14 +124,21 @@ void DecideCloseLanguagesTogether(std::vector<WordSpan>& spans, const std::vecto
     std::int32_t seen = -1;
     bool several = false;
     std::vector<double> total;
-    for (std::size_t i = 0; i < spans.size(); ++i) {
-      if (!inGroup(spans[i])) continue;
-      several = several || (seen >= 0 && seen != spans[i].column);
-      seen = spans[i].column;
-      if (total.empty()) total.assign(sums[i].size(), 0.0);
-      for (std::size_t l = 0; l < total.size(); ++l) total[l] += sums[i][l];
+    for (const WordSpan& s : spans) {
+      if (!inGroup(s)) continue;
+      several = several || (seen >= 0 && seen != s.column);
+      seen = s.column;
     }
     if (!several) continue;
+    total.assign(scorer.Columns(ScriptClass::kLatin), 0.0);
+    for (const WordSpan& s : spans) {
+      if (!inGroup(s)) continue;
+      for (std::uint32_t w = s.first; w < s.last; ++w) {
+        if (scanned.words[w].script != ScriptClass::kLatin) continue;
+        const float* e = scorer.Vector(w);
+        for (std::size_t l = 0; l < total.size(); ++l) total[l] += e[l];
+      }
+    }
     std::int32_t best = -1;
     for (std::size_t l = 0; l < total.size(); ++l) {
       const std::u16string& code = scorer.Code(ScriptClass::kLatin, l);
@@ -204,7 +210,7 @@ std::vector<WordSpan> FindSpans(const ScannedText& scanned, const WordScorer& sc
         if (!anchors.empty() && s.script != spans[anchors[0]].script) anchors.clear();
     }
     if (anchors.empty()) {
-      joined = spans;
+      joined = std::move(spans);
     } else {
       auto absorb = [](WordSpan& into, const WordSpan& s) {
         into.first = std::min(into.first, s.first);
@@ -231,71 +237,62 @@ std::vector<WordSpan> FindSpans(const ScannedText& scanned, const WordScorer& sc
     }
   }
 
-  // Languages from the spans' text as a whole; neighbours of one language join.
-  std::vector<WordSpan> out;
-  for (WordSpan s : joined) {
-    if (!out.empty() && out.back().script == s.script && out.back().column == s.column) {
-      WordSpan& b = out.back();
-      b.last = s.last;
-      b.weight += s.weight;
-      b.own_weight += s.own_weight;
-      b.capitals = b.capitals && s.capitals;
-      continue;
+  spans = {};
+
+  // Neighbours that name one language join (in place).
+  auto joinNeighbours = [](std::vector<WordSpan>& v) {
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      if (k > 0 && v[k - 1].script == v[i].script && v[k - 1].column == v[i].column) {
+        WordSpan& b = v[k - 1];
+        b.last = v[i].last;
+        b.weight += v[i].weight;
+        b.own_weight += v[i].own_weight;
+        b.capitals = b.capitals && v[i].capitals;
+        continue;
+      }
+      v[k++] = v[i];
     }
-    out.push_back(s);
-  }
-  // Each span's summed vector, its best language and confidence.
-  std::vector<std::vector<double>> sums(out.size());
-  auto confidence = [&](const WordSpan& s, const std::vector<double>& v) {
-    if (s.ngrams == 0) return 0.0;
-    if (v.size() == 1) return 1.0;
-    const double t = settings.temperature * std::sqrt(static_cast<double>(s.ngrams));
-    double total = 0;
-    for (const double x : v) total += std::exp((x - v[static_cast<std::size_t>(s.column)]) / t);
-    return 1.0 / total;
+    v.resize(k);
   };
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    WordSpan& s = out[i];
+  // The summed vector of a span's words of its script, and its known n-grams.
+  std::vector<double> sums;
+  auto sum = [&](WordSpan& s) {
     const std::size_t n = scorer.Columns(s.script);
-    if (s.column < 0 || n == 0) continue;
-    std::vector<double>& v = sums[i];
-    v.assign(n, 0.0);
+    if (s.column < 0 || n == 0) return false;
+    sums.assign(n, 0.0);
     s.ngrams = 0;
     for (std::uint32_t w = s.first; w < s.last; ++w) {
       if (scanned.words[w].script != s.script) continue;
       const float* e = scorer.Vector(w);
-      for (std::size_t l = 0; l < n; ++l) v[l] += e[l];
+      for (std::size_t l = 0; l < n; ++l) sums[l] += e[l];
       s.ngrams += scorer.NGrams(w);
     }
-    s.column = static_cast<std::int32_t>(std::max_element(v.begin(), v.end()) - v.begin());
-  }
-  DecideCloseLanguagesTogether(out, sums, scorer);
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    if (out[i].column < 0 || sums[i].empty()) continue;
-    out[i].score = sums[i][static_cast<std::size_t>(out[i].column)];
-    out[i].confidence = confidence(out[i], sums[i]);
-  }
-  // Two neighbours may now name one language: joined, scored together.
-  std::vector<WordSpan> final;
-  std::vector<double> last;
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    const WordSpan& s = out[i];
-    if (!final.empty() && final.back().script == s.script && final.back().column == s.column && s.column >= 0) {
-      WordSpan& b = final.back();
-      b.last = s.last;
-      b.weight += s.weight;
-      b.own_weight += s.own_weight;
-      b.ngrams += s.ngrams;
-      b.capitals = b.capitals && s.capitals;
-      for (std::size_t l = 0; l < last.size(); ++l) last[l] += sums[i][l];
-      b.score = last[static_cast<std::size_t>(b.column)];
-      b.confidence = confidence(b, last);
-      continue;
+    return true;
+  };
+
+  // Languages from the spans' text as a whole.
+  joinNeighbours(joined);
+  for (WordSpan& s : joined)
+    if (sum(s)) s.column = static_cast<std::int32_t>(std::max_element(sums.begin(), sums.end()) - sums.begin());
+  DecideCloseLanguagesTogether(joined, scanned, scorer);
+  joinNeighbours(joined);
+  for (WordSpan& s : joined) {
+    if (!sum(s)) continue;
+    const auto column = static_cast<std::size_t>(s.column);
+    s.score = sums[column];
+    if (s.ngrams == 0) {
+      s.confidence = 0.0;
+    } else if (sums.size() == 1) {
+      s.confidence = 1.0;
+    } else {
+      const double t = settings.temperature * std::sqrt(static_cast<double>(s.ngrams));
+      double total = 0;
+      for (const double x : sums) total += std::exp((x - sums[column]) / t);
+      s.confidence = 1.0 / total;
     }
-    final.push_back(s);
-    last = sums[i];
   }
-  return final;
+  return joined;
 }
 
 }  // namespace zerin::modern
