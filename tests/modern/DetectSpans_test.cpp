@@ -99,6 +99,17 @@ TEST(DetectSpansTest, TextsWithoutLettersToJudge) {
   EXPECT_FALSE(hello.spans[0].language.empty());
 }
 
+TEST(DetectSpansTest, RunsTooShortEverywhere) {
+  // Nothing reaches the minimum span: every run keeps its own best guess.
+  std::string text;
+  for (int i = 0; i < 2000; ++i) text += "a б ";
+  const SpanResult r = DetectSpans(text);
+  ASSERT_EQ(r.status, Status::kOk);
+  ExpectCover(text, r);
+  EXPECT_EQ(r.spans.size(), 4000u);
+  for (const Span& s : r.spans) EXPECT_FALSE(s.language.empty());
+}
+
 TEST(DetectSpansTest, InvalidInput) {
   const std::string bad = kEnglish + "\xC3\x28" + kGerman;
   const SpanResult rejected = DetectSpans(bad);
