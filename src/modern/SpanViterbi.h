@@ -3,9 +3,11 @@
 // every word from a Viterbi path over the run's languages, where staying in a
 // language costs nothing and changing costs a fixed number of nats; then
 // pieces lighter than the minimum span merged into a neighbour (within a run
-// the one whose language scores the piece better, across runs the one before),
-// neighbours of one language joined, and each span's language and confidence
-// taken from the sum of its words' vectors (its text scored as a whole).
+// the one whose language scores the piece better; a whole run that light, an
+// island, into the spans around it), neighbours of one language joined, close
+// languages of one document decided together, and each span's language and
+// confidence taken from the sum of its words' vectors (its text scored as a
+// whole).
 #ifndef ZERIN_MODERN_SPANVITERBI_H_
 #define ZERIN_MODERN_SPANVITERBI_H_
 

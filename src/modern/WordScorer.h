@@ -10,9 +10,9 @@
 // and the sum of a span's vectors ranks its languages exactly as the scorer's
 // mid bounds of the span's text do.
 //
-// A word's vector is computed once per call (words repeat: half of a text's
-// words are among its first hundred distinct ones), and new words are looked
-// up in batches, so that the index's memory is fetched for many n-grams at once.
+// A word's vector is computed once per call (a few hundred common words make
+// up much of any text), and new words are looked up in batches, so that the
+// index's memory is fetched for many n-grams at once.
 #ifndef ZERIN_MODERN_WORDSCORER_H_
 #define ZERIN_MODERN_WORDSCORER_H_
 
