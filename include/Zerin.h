@@ -109,9 +109,12 @@ ZERIN_API Detection Detect(std::string_view utf8, const DetectOptions& options =
 ZERIN_API Detection Detect(std::u16string_view utf16, const DetectOptions& options = {});
 
 // One run of text in one language: [begin, end) in bytes of the caller's UTF-8
-// string (units for UTF-16). Spans cover the text without gaps or overlaps; the
-// language is empty where a run holds no letters to judge (digits, punctuation
-// only, before the first letter run).
+// string (units for UTF-16). Spans cover the text without gaps or overlaps, in
+// order; spaces, punctuation and digits go with the span before them (a span
+// starts after the last space before its first word). The language is empty
+// for a run without a detection language to judge it: no letters at all
+// (digits, punctuation), or letters of a script none of the eligible languages
+// is written in.
 struct Span {
   std::size_t begin = 0;
   std::size_t end = 0;
@@ -125,8 +128,20 @@ struct SpanResult {
   std::size_t invalid_offset = 0;
 };
 
-// Cuts a document into runs of one language each. Uses options.languages,
-// options.invalid and options.word_model; the rest is ignored.
+// Cuts a document into runs of one language each. The text is first cut where
+// its script changes (Latin, Cyrillic, Greek, Arabic, Hebrew, Han and kana
+// together, Hangul); within a run of one script the language may change at
+// any word, where the sum of the words' n-gram scores gains more than the
+// cost of a change. A span holds at least 12 letters (a Han, kana or Hangul
+// character counting 3 and 2): below that the scorer's answer is mostly a
+// guess (two or three words), so a shorter piece joins a neighbour: within a
+// script run the one whose language scores it better, across scripts the
+// span around it (an English brand name inside Japanese text is part of the
+// Japanese span). Only a text with no longer run keeps shorter spans. Each
+// span's language and confidence come from its text scored as a whole.
+// Uses options.languages and options.invalid; the rest is ignored. Status:
+// kOk when a span has a language, kUndetermined when none has (spans still
+// cover a non-empty text), kUnknownLanguage, kInvalidInput, kFailure.
 ZERIN_API SpanResult DetectSpans(std::string_view utf8, const DetectOptions& options = {});
 ZERIN_API SpanResult DetectSpans(std::u16string_view utf16, const DetectOptions& options = {});
 
