@@ -6,9 +6,11 @@
 namespace zerin::modern::calibration {
 
 // ln T(n) = c0 + c1 ln n + c2 (ln n)^2 for n scored n-grams.
-inline constexpr double kLogTemperature[3] = {0.0, 1.0, 0.0};
-inline constexpr double kStopWordConfidence = 0.99;
-inline constexpr double kReliableConfidence = 0.8;
+inline constexpr double kLogTemperature[3] = {0.469966, 0.560874, -0.0348807};
+// The share of right answers of the stop-word fast path.
+inline constexpr double kStopWordConfidence = 0.8016;
+// From this confidence on, 99 % of sentence answers are right.
+inline constexpr double kReliableConfidence = 0.847;
 
 }  // namespace zerin::modern::calibration
 
