@@ -102,13 +102,31 @@ TEST(Detect, StopWordsAnswerUnlessTurnedOffOrRestricted) {
   const zerin::Detection fast = zerin::Detect(text, options);
   EXPECT_EQ(fast.method, zerin::Method::kStopWords);
   EXPECT_EQ(fast.language, "en");
-  ASSERT_EQ(fast.candidates.size(), 1u);
+  // Its confidence comes from the scorer's bounds, which rank the candidates.
+  ASSERT_EQ(fast.candidates.size(), 3u);
+  EXPECT_EQ(fast.candidates[0].language, "en");
   EXPECT_EQ(fast.candidates[0].confidence, fast.confidence);
+  EXPECT_GT(fast.ngram_count, 0);
   options.fast_path = false;
   EXPECT_EQ(zerin::Detect(text, options).method, zerin::Method::kNGrams);
   options.fast_path = true;
   options.languages = {"en", "de"};
   EXPECT_EQ(zerin::Detect(text, options).method, zerin::Method::kNGrams);
+}
+
+TEST(Detect, AStopWordAnswerTheScorerDoubtsIsNotReliable) {
+  // Catalan that reaches the Spanish list first: the answer stays that of
+  // DetectLanguage, its confidence says how little the scorer agrees.
+  const std::string text =
+      "Considerem que el menyspreu de la llei i la por de la gent han portat el país a la misèria que tots veiem.";
+  const zerin::Detection d = zerin::Detect(text, Plain());
+  EXPECT_EQ(d.language, "es");
+  EXPECT_EQ(d.language, Original(text, {}, false));
+  EXPECT_EQ(d.method, zerin::Method::kStopWords);
+  EXPECT_LT(d.confidence, 0.01);
+  EXPECT_FALSE(d.reliable);
+  ASSERT_EQ(d.candidates.size(), 3u);
+  EXPECT_EQ(d.candidates[1].language, "ca");
 }
 
 TEST(Detect, ShortGuessesAreNotReliable) {
