@@ -126,18 +126,14 @@ Detection DetectWellFormed(const std::u16string& text, const DetectOptions& opti
         return d;
       }
     }
-    if (options.languages.empty() && options.fast_path) {
-      std::string language;
-      if (DetectByStopWords(text, DefaultStopWords(), language) == ResultSuccess) {
-        d.status = Status::kOk;
-        d.method = Method::kStopWords;
-        d.confidence = modern::StopWordConfidence();
-        d.reliable = d.confidence >= kReliableConfidence;
-        if (options.max_candidates != 0) d.candidates.push_back({language, 0.0, d.confidence});
-        d.language = std::move(language);
-        return d;
-      }
-    }
+    // The stop-word fast path answers as DetectLanguage does; the scorer still
+    // reads the text, as its bounds give the answer its confidence (the lists
+    // are small and shared by related languages: Catalan and Dutch texts often
+    // reach the Spanish list first).
+    std::string byStopWords;
+    if (options.languages.empty() && options.fast_path &&
+        DetectByStopWords(text, DefaultStopWords(), byStopWords) != ResultSuccess)
+      byStopWords.clear();
     ThreadState& state = ForThisThread();
     const std::uint32_t threshold =
         options.threshold > 0 ? static_cast<std::uint32_t>(options.threshold) : kDefaultThreshold;
@@ -147,7 +143,13 @@ Detection DetectWellFormed(const std::u16string& text, const DetectOptions& opti
     d.ngram_count = state.final.ngramCount;
     d.word_count = state.final.wordCount;
     RankCandidates(state, scores, d);
-    if (result == ResultSuccess) {
+    if (!byStopWords.empty()) {
+      d.status = Status::kOk;
+      d.method = Method::kStopWords;
+      d.language = std::move(byStopWords);
+      // Without bounds (nothing the scorer knows), the share of right stop-word answers.
+      if (d.candidates.empty()) d.candidates.push_back({d.language, 0.0, modern::StopWordConfidence()});
+    } else if (result == ResultSuccess) {
       d.status = Status::kOk;
       d.method = Method::kNGrams;
       d.language = ChosenLanguage(scores);

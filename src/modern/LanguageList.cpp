@@ -43,13 +43,20 @@ std::string EnglishName(const std::string& code) {
   return utf8;
 }
 
-std::vector<LanguageInfo> BuildList() {
+// The list; `complete` false when the dictionaries could not be read (their
+// codes are then missing).
+std::vector<LanguageInfo> BuildList(bool& complete) {
   std::map<std::string, LanguageInfo> byCode;
   Languages::Initialize();
   for (const Language* language : Languages::Instance().Entries()) byCode[NarrowCode(language->code)].detection = true;
   DictionaryRegistry& dictionaries = Languages::Instance().Dictionaries();
-  dictionaries.LoadDictionaries();
-  for (const std::string& code : dictionaries.Codes()) byCode[code].dictionary = true;
+  complete = true;
+  try {
+    dictionaries.LoadDictionaries();
+    for (const std::string& code : dictionaries.Codes()) byCode[code].dictionary = true;
+  } catch (const ZerinLanguageException&) {
+    complete = false;
+  }
   std::vector<LanguageInfo> list;
   for (auto& [code, info] : byCode) {
     info.code = code;
@@ -63,17 +70,19 @@ std::vector<LanguageInfo> BuildList() {
 }  // namespace
 
 std::vector<LanguageInfo> Languages() {
-  // Built once; a failed build (the built-in data unreadable) is tried again
-  // by the next call and gives an empty list meanwhile.
+  // Built once. Without the n-gram tables the list is empty, without the
+  // dictionaries it lacks their codes; either is tried again by the next call.
   static std::mutex lock;
   static std::vector<LanguageInfo> list;
   const std::lock_guard<std::mutex> guard(lock);
-  if (list.empty()) {
-    try {
-      list = BuildList();
-    } catch (const ZerinLanguageException&) {
-      return {};
-    }
+  if (!list.empty()) return list;
+  try {
+    bool complete = false;
+    std::vector<LanguageInfo> built = BuildList(complete);
+    if (!complete) return built;
+    list = std::move(built);
+  } catch (const ZerinLanguageException&) {
+    return {};
   }
   return list;
 }
