@@ -8,17 +8,28 @@
 #define ZERIN_MODERN_CONFIDENCE_H_
 
 #include <cstdint>
-#include <span>
-#include <vector>
+#include <cmath>
 
 namespace zerin::modern {
 
 // The softmax temperature for a text of `ngrams` scored n-grams (at least 1).
 double Temperature(std::uint32_t ngrams);
 
-// The confidences of the languages whose mid bounds are `mids`, in the same
-// order; they sum to 1 (empty input, empty output).
-void SoftmaxConfidences(std::span<const double> mids, std::uint32_t ngrams, std::vector<double>& out);
+// The softmax over mid bounds whose greatest is `top`: a language's
+// confidence is Weight(its mid) over the sum of all weights.
+class Softmax {
+ public:
+  Softmax(double top, std::uint32_t ngrams) : top_(top), inverse_(1.0 / Temperature(ngrams)) {}
+  // exp((mid - top) / T); 0 below e^-60, which no sum of 48 weights can notice.
+  double Weight(double mid) const {
+    const double x = (mid - top_) * inverse_;
+    return x < -60.0 ? 0.0 : std::exp(x);
+  }
+
+ private:
+  double top_;
+  double inverse_;
+};
 
 // The confidence of an answer of the stop-word fast path, which gives no bounds.
 double StopWordConfidence();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <numeric>
+#include <span>
 
 #include "Zerin.h"
 #include "detect/FastScorer.h"
@@ -32,8 +33,7 @@ struct ThreadState {
   FastScorer scorer;
   FastScorer::FinalState final;
   std::vector<std::size_t> order;
-  std::vector<double> mids;
-  std::vector<double> confidences;
+  std::vector<FastScorer::LanguageBounds> listed;
   ThreadState() { scorer.RecordFinalState(&final); }
 };
 
@@ -64,55 +64,56 @@ std::string ChosenLanguage(const LanguageScores& scores) {
   return NarrowCode(scores.At(chosen).name);
 }
 
-// The place where a ranked scorer answer among close languages may be decided
-// again (by the word model, with Method::kWordModel, when options.word_model).
-// `detection` holds the scorer's answer and every eligible language as a
-// ranked candidate with its confidence; a re-decision sets language and
-// method, and the answer's confidence is then read from its candidate.
-void Redecide(const std::u16string& /*text*/, const DetectOptions& /*options*/, Detection& /*detection*/) {}
+using Bounds = std::span<const FastScorer::LanguageBounds>;
 
-// Every eligible language as a candidate, ranked by mid bound (equal mids by
-// code), with its confidence.
-void RankCandidates(ThreadState& state, const LanguageScores& scores, Detection& d) {
-  const auto& bounds = state.final.bounds;
-  state.mids.clear();
-  std::vector<std::string> codes;
-  if (!bounds.empty()) {
-    state.order.resize(bounds.size());
-    std::iota(state.order.begin(), state.order.end(), std::size_t{0});
-    std::sort(state.order.begin(), state.order.end(), [&](std::size_t a, std::size_t b) {
-      if (bounds[a].mid != bounds[b].mid) return bounds[a].mid > bounds[b].mid;
-      return *bounds[a].code < *bounds[b].code;
-    });
-    for (const std::size_t i : state.order) {
-      state.mids.push_back(bounds[i].mid);
-      codes.push_back(NarrowCode(*bounds[i].code));
-    }
-  } else {
-    // Without recorded bounds (a scorer without the n-gram index): the listed entries.
-    for (std::size_t i = 0; i + 2 < scores.Size(); ++i) {
-      state.mids.push_back(scores.At(i).value);
-      codes.push_back(NarrowCode(scores.At(i).name));
-    }
-  }
-  modern::SoftmaxConfidences(state.mids, state.final.ngramCount, state.confidences);
-  d.candidates.clear();
-  d.candidates.reserve(codes.size());
-  for (std::size_t i = 0; i < codes.size(); ++i)
-    d.candidates.push_back({std::move(codes[i]), state.mids[i], state.confidences[i]});
+bool SameCode(const std::u16string& wide, const std::string& narrow) {
+  if (wide.size() != narrow.size()) return false;
+  for (std::size_t i = 0; i < wide.size(); ++i)
+    if (static_cast<char>(wide[i] & 0xFF) != narrow[i]) return false;
+  return true;
 }
 
-// The answer first, the others in rank order; at most `max` (all when negative).
-void FinishCandidates(Detection& d, int max) {
-  if (!d.language.empty()) {
-    const auto it = std::find_if(d.candidates.begin(), d.candidates.end(),
-                                 [&](const Candidate& c) { return c.language == d.language; });
-    if (it != d.candidates.end()) {
-      d.confidence = it->confidence;
-      std::rotate(d.candidates.begin(), it, it + 1);
-    }
-  }
-  if (max >= 0 && d.candidates.size() > static_cast<std::size_t>(max)) d.candidates.resize(static_cast<std::size_t>(max));
+// The place where a ranked scorer answer among close languages may be decided
+// again (by the word model, with Method::kWordModel, when options.word_model):
+// `bounds` are every eligible language's bounds at the scorer's answer, which
+// `detection.language` holds; a re-decision sets language and method, and the
+// candidates and confidence then follow from the new answer.
+void Redecide(const std::u16string& /*text*/, const DetectOptions& /*options*/, Bounds /*bounds*/,
+              Detection& /*detection*/) {}
+
+// The candidates: the answer first (when there is one), then the others by
+// mid bound (equal mids in registry order, which is code order), at most
+// `max` (all when negative); the confidences from the softmax over all.
+void FillCandidates(ThreadState& state, Bounds bounds, int max, Detection& d) {
+  const std::size_t n = bounds.size();
+  if (n == 0) return;
+  double top = bounds[0].mid;
+  for (const auto& b : bounds) top = std::max(top, b.mid);
+  const modern::Softmax softmax(top, state.final.ngramCount);
+  double sum = 0;
+  for (const auto& b : bounds) sum += softmax.Weight(b.mid);
+  std::size_t answer = n;
+  for (std::size_t i = 0; i < n && !d.language.empty(); ++i)
+    if (SameCode(*bounds[i].code, d.language)) answer = i;
+  if (answer < n) d.confidence = softmax.Weight(bounds[answer].mid) / sum;
+
+  const std::size_t wanted = max < 0 ? n : std::min<std::size_t>(static_cast<std::size_t>(max), n);
+  if (wanted == 0) return;
+  state.order.resize(n);
+  std::iota(state.order.begin(), state.order.end(), std::size_t{0});
+  const std::size_t ranked = std::min(n, wanted + 1);
+  std::partial_sort(state.order.begin(), state.order.begin() + static_cast<std::ptrdiff_t>(ranked), state.order.end(),
+                    [&](std::size_t x, std::size_t y) {
+                      if (bounds[x].mid != bounds[y].mid) return bounds[x].mid > bounds[y].mid;
+                      return x < y;
+                    });
+  d.candidates.reserve(wanted);
+  auto add = [&](std::size_t i) {
+    d.candidates.push_back({NarrowCode(*bounds[i].code), bounds[i].mid, softmax.Weight(bounds[i].mid) / sum});
+  };
+  if (answer < n) add(answer);
+  for (std::size_t k = 0; k < ranked && d.candidates.size() < wanted; ++k)
+    if (state.order[k] != answer) add(state.order[k]);
 }
 
 Detection DetectWellFormed(const std::u16string& text, const DetectOptions& options) {
@@ -142,25 +143,35 @@ Detection DetectWellFormed(const std::u16string& text, const DetectOptions& opti
         state.scorer.ScoreText(threshold, text, options.languages, options.whole_text, scores);
     d.ngram_count = state.final.ngramCount;
     d.word_count = state.final.wordCount;
-    RankCandidates(state, scores, d);
+    // Without recorded bounds (a scorer without the n-gram index), the listed entries.
+    Bounds bounds = state.final.bounds;
+    if (bounds.empty() && scores.Size() > 2) {
+      for (std::size_t i = 0; i + 2 < scores.Size(); ++i)
+        state.listed.push_back({&scores.At(i).name, scores.At(i).value, scores.At(i).value, scores.At(i).value});
+      bounds = state.listed;
+    }
     if (!byStopWords.empty()) {
       d.status = Status::kOk;
       d.method = Method::kStopWords;
       d.language = std::move(byStopWords);
       // Without bounds (nothing the scorer knows), the share of right stop-word answers.
-      if (d.candidates.empty()) d.candidates.push_back({d.language, 0.0, modern::StopWordConfidence()});
+      if (bounds.empty()) {
+        d.confidence = modern::StopWordConfidence();
+        if (options.max_candidates != 0) d.candidates.push_back({d.language, 0.0, d.confidence});
+      }
     } else if (result == ResultSuccess) {
       d.status = Status::kOk;
       d.method = Method::kNGrams;
       d.language = ChosenLanguage(scores);
-      Redecide(text, options, d);
+      Redecide(text, options, bounds, d);
     }
+    FillCandidates(state, bounds, options.max_candidates, d);
+    state.listed.clear();
   } catch (const ZerinLanguageException&) {
     Detection failed;
     failed.status = Status::kFailure;
     return failed;
   }
-  FinishCandidates(d, options.max_candidates);
   d.reliable = d.status == Status::kOk && d.confidence >= kReliableConfidence;
   return d;
 }
