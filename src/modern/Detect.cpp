@@ -117,7 +117,6 @@ void FillCandidates(ThreadState& state, Bounds bounds, int max, Detection& d) {
 }
 
 Detection DetectWellFormed(const std::u16string& text, const DetectOptions& options) {
-  if (std::optional<Detection> byScripts = modern::DetectByScripts(text, options)) return std::move(*byScripts);
   Detection d;
   try {
     Languages::Initialize();
@@ -127,6 +126,8 @@ Detection DetectWellFormed(const std::u16string& text, const DetectOptions& opti
         return d;
       }
     }
+    // A text of several scripts is decided by its spans.
+    if (std::optional<Detection> byScripts = modern::DetectByScripts(text, options)) return std::move(*byScripts);
     // The stop-word fast path answers as DetectLanguage does; the scorer still
     // reads the text, as its bounds give the answer its confidence (the lists
     // are small and shared by related languages: Catalan and Dutch texts often
@@ -145,6 +146,7 @@ Detection DetectWellFormed(const std::u16string& text, const DetectOptions& opti
     d.word_count = state.final.wordCount;
     // Without recorded bounds (a scorer without the n-gram index), the listed entries.
     Bounds bounds = state.final.bounds;
+    state.listed.clear();
     if (bounds.empty() && scores.Size() > 2) {
       for (std::size_t i = 0; i + 2 < scores.Size(); ++i)
         state.listed.push_back({&scores.At(i).name, scores.At(i).value, scores.At(i).value, scores.At(i).value});
@@ -166,7 +168,6 @@ Detection DetectWellFormed(const std::u16string& text, const DetectOptions& opti
       Redecide(text, options, bounds, d);
     }
     FillCandidates(state, bounds, options.max_candidates, d);
-    state.listed.clear();
   } catch (const ZerinLanguageException&) {
     Detection failed;
     failed.status = Status::kFailure;
