@@ -71,7 +71,8 @@ struct DetectOptions {
   std::vector<std::string> languages;
   // Try the stop-word fast path first (only when `languages` is empty), as
   // LanguageDetector::DetectLanguage does. Its answer stands; the scorer still
-  // reads the text to give that answer its confidence.
+  // reads the text, until one language clearly leads, to give that answer its
+  // confidence (the counts are of that reading).
   bool fast_path = true;
   // Read the whole text instead of deciding as soon as one language leads.
   bool whole_text = false;

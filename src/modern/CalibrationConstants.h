@@ -5,12 +5,15 @@
 
 namespace zerin::modern::calibration {
 
-// ln T(n) = c0 + c1 ln n + c2 (ln n)^2 for n scored n-grams.
-inline constexpr double kLogTemperature[3] = {0.469966, 0.560874, -0.0348807};
+// ln T(n) = c0 + c1 x + c2 x^2 with x = min(ln n, c3) for n scored n-grams (c3:
+// the largest ln n fitted on): for the scorer's answers, and for the stop-word
+// answers' bounds read until one language led.
+inline constexpr double kLogTemperature[4] = {0.464099, 0.560229, -0.0339336, 7.282};
+inline constexpr double kStopWordLogTemperature[4] = {-4.39945, 2.77312, -0.310041, 6.775};
 // The share of right answers of the stop-word fast path.
 inline constexpr double kStopWordConfidence = 0.8016;
 // From this confidence on, 99 % of sentence answers are right.
-inline constexpr double kReliableConfidence = 0.847;
+inline constexpr double kReliableConfidence = 0.844;
 
 }  // namespace zerin::modern::calibration
 

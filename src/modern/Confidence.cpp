@@ -8,10 +8,10 @@
 
 namespace zerin::modern {
 
-double Temperature(std::uint32_t ngrams) {
-  const double x = std::log(static_cast<double>(std::max<std::uint32_t>(ngrams, 1)));
-  return std::exp(calibration::kLogTemperature[0] + x * (calibration::kLogTemperature[1] +
-                                                         x * calibration::kLogTemperature[2]));
+double Temperature(std::uint32_t ngrams, Reading reading) {
+  const double* c = reading == Reading::kStopWords ? calibration::kStopWordLogTemperature : calibration::kLogTemperature;
+  const double x = std::min(std::log(static_cast<double>(std::max<std::uint32_t>(ngrams, 1))), c[3]);
+  return std::exp(c[0] + x * (c[1] + x * c[2]));
 }
 
 double StopWordConfidence() { return calibration::kStopWordConfidence; }

@@ -26,6 +26,7 @@ const double kReliableConfidence = modern::calibration::kReliableConfidence;
 namespace {
 
 constexpr std::uint32_t kDefaultThreshold = 30;
+constexpr std::uint32_t kConfidenceThreshold = 4;
 
 // Each thread's scorer, with the record of its last call's bounds; all of it
 // is working buffers, reused from call to call.
@@ -89,7 +90,9 @@ void FillCandidates(ThreadState& state, Bounds bounds, int max, Detection& d) {
   if (n == 0) return;
   double top = bounds[0].mid;
   for (const auto& b : bounds) top = std::max(top, b.mid);
-  const modern::Softmax softmax(top, state.final.ngramCount);
+  const modern::Softmax softmax(
+      top, state.final.ngramCount,
+      d.method == Method::kStopWords ? modern::Reading::kStopWords : modern::Reading::kScorer);
   double sum = 0;
   for (const auto& b : bounds) sum += softmax.Weight(b.mid);
   std::size_t answer = n;
@@ -99,9 +102,10 @@ void FillCandidates(ThreadState& state, Bounds bounds, int max, Detection& d) {
 
   const std::size_t wanted = max < 0 ? n : std::min<std::size_t>(static_cast<std::size_t>(max), n);
   if (wanted == 0) return;
+  // The first `ranked` by rank (the answer may be among them).
+  const std::size_t ranked = std::min(n, wanted + 1);
   state.order.resize(n);
   std::iota(state.order.begin(), state.order.end(), std::size_t{0});
-  const std::size_t ranked = std::min(n, wanted + 1);
   std::partial_sort(state.order.begin(), state.order.begin() + static_cast<std::ptrdiff_t>(ranked), state.order.end(),
                     [&](std::size_t x, std::size_t y) {
                       if (bounds[x].mid != bounds[y].mid) return bounds[x].mid > bounds[y].mid;
@@ -137,8 +141,13 @@ Detection DetectWellFormed(const std::u16string& text, const DetectOptions& opti
         DetectByStopWords(text, DefaultStopWords(), byStopWords) != ResultSuccess)
       byStopWords.clear();
     ThreadState& state = ForThisThread();
-    const std::uint32_t threshold =
-        options.threshold > 0 ? static_cast<std::uint32_t>(options.threshold) : kDefaultThreshold;
+    // For a stop-word answer the scorer reads only until one language clearly
+    // leads after a few words (with temperatures fitted apart): four words
+    // calibrate as well as the whole text (one does not) at a fraction of
+    // the cost.
+    const std::uint32_t threshold = !byStopWords.empty() && !options.whole_text ? kConfidenceThreshold
+                                    : options.threshold > 0 ? static_cast<std::uint32_t>(options.threshold)
+                                                            : kDefaultThreshold;
     LanguageScores scores;
     const tZerinLanguageResult result =
         state.scorer.ScoreText(threshold, text, options.languages, options.whole_text, scores);

@@ -10,7 +10,8 @@
 
 DUMP is the output of zl_calibrate_dump. The confidence of a scorer answer is
 the softmax over every eligible language's mid bound at temperature
-T(n) = exp(c0 + c1 ln n + c2 (ln n)^2), n the scored n-grams (the formula of
+T(n) = exp(c0 + c1 x + c2 x^2), x = ln n (at most the largest fitted on), n the
+scored n-grams (the formula of
 src/modern/Confidence.cpp); c0..c2 minimise the log loss of "the answer is
 right" at that confidence. Stop-word answers, which give no bounds, get the
 share of them that is right. The reliable level is the least confidence from
@@ -59,7 +60,8 @@ def scorer_matrix(items):
 
 def answer_confidence(c, gaps, logn):
     temperature = np.exp(c[0] + logn * (c[1] + logn * c[2]))
-    return 1.0 / np.exp(gaps / temperature[:, None]).sum(axis=1)
+    with np.errstate(over="ignore"):  # the search tries temperatures that small
+        return 1.0 / np.exp(gaps / temperature[:, None]).sum(axis=1)
 
 
 def log_loss(c, gaps, logn, right):
@@ -69,17 +71,26 @@ def log_loss(c, gaps, logn, right):
 
 def fit(dump, header):
     items = [i for i in read(dump) if i["line"] % 2 == 0 and i["answer"] != "und"]
-    scored = [i for i in items if i["method"] in (METHOD_STOP_WORDS, METHOD_NGRAMS) and i["scores"]]
-    gaps, logn, right = scorer_matrix(scored)
-    start = np.array([0.0, 1.0, 0.0])
-    result = minimize(log_loss, start, args=(gaps, logn, right), method="Nelder-Mead",
-                      options=dict(xatol=1e-7, fatol=1e-10, maxiter=20000, maxfev=40000))
-    c = [float(f"{x:.6g}") for x in result.x]
+    def fit_temperature(scored):
+        gaps, logn, right = scorer_matrix(scored)
+        result = minimize(log_loss, np.array([0.0, 1.0, 0.0]), args=(gaps, logn, right), method="Nelder-Mead",
+                          options=dict(xatol=1e-7, fatol=1e-10, maxiter=20000, maxfev=40000))
+        c = [float(f"{x:.6g}") for x in result.x]
+        # The largest ln n fitted on: beyond it the temperature stays as there.
+        c.append(float(f"{np.ceil(logn.max() * 1000) / 1000:.6g}"))
+        return c, answer_confidence(c, gaps, logn)
+
+    confidence = {}
+    constants = {}
+    for method in (METHOD_NGRAMS, METHOD_STOP_WORDS):
+        scored = [i for i in items if i["method"] == method and i["scores"]]
+        constants[method], p = fit_temperature(scored)
+        confidence.update({id(i): float(x) for i, x in zip(scored, p)})
+    c, cs = constants[METHOD_NGRAMS], constants[METHOD_STOP_WORDS]
     stop = [i for i in items if i["method"] == METHOD_STOP_WORDS]
     stop_confidence = round(sum(i["answer"] == i["truth"] for i in stop) / max(len(stop), 1), 4)
 
     # The reliable level, from the sentence answers of this half.
-    confidence = {id(i): float(p) for i, p in zip(scored, answer_confidence(c, gaps, logn))}
     sentences = []
     for i in items:
         if i["category"] != "sentences":
@@ -102,8 +113,11 @@ def fit(dump, header):
 
 namespace zerin::modern::calibration {{
 
-// ln T(n) = c0 + c1 ln n + c2 (ln n)^2 for n scored n-grams.
-inline constexpr double kLogTemperature[3] = {{{c[0]!r}, {c[1]!r}, {c[2]!r}}};
+// ln T(n) = c0 + c1 x + c2 x^2 with x = min(ln n, c3) for n scored n-grams (c3:
+// the largest ln n fitted on): for the scorer's answers, and for the stop-word
+// answers' bounds read until one language led.
+inline constexpr double kLogTemperature[4] = {{{c[0]!r}, {c[1]!r}, {c[2]!r}, {c[3]!r}}};
+inline constexpr double kStopWordLogTemperature[4] = {{{cs[0]!r}, {cs[1]!r}, {cs[2]!r}, {cs[3]!r}}};
 // The share of right answers of the stop-word fast path.
 inline constexpr double kStopWordConfidence = {stop_confidence!r};
 // From this confidence on, 99 % of sentence answers are right.
@@ -150,9 +164,10 @@ def report(dump, md, png):
            "development set, refits the constants of `src/modern/CalibrationConstants.h` and rewrites this file "
            "and `data/calibration.png`; `run.sh --check` refits and compares the constants).", "",
            "`zerin::Detect` gives an answer of the n-gram scorer the confidence of a softmax over the mid bounds of "
-           "every eligible language, at a temperature T(n) = exp(c0 + c1 ln n + c2 (ln n)^2) of the number n of "
-           "scored n-grams; an answer of the stop-word fast path gets the confidence of the language it names under "
-           "the same softmax (the scorer reads the text for it). The constants "
+           "every eligible language, at a temperature T(n) = exp(c0 + c1 x + c2 x^2), x = ln n (held at the "
+           "largest value fitted on), of the number n of scored n-grams; an answer of the stop-word fast path gets the confidence of the language it names under "
+           "a softmax of the same form, with constants of its own, over the bounds the scorer reaches when it reads "
+           "the text only until one language clearly leads. The constants "
            "are fitted on the even lines of every development-set file (log loss of \"the answer is right\"); every "
            "figure below is measured on the odd lines, with the library's own confidences, default options.", ""]
     overall = [a for c in CATEGORIES for a in answers[c]]
