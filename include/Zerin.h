@@ -69,13 +69,18 @@ struct DetectOptions {
   // Restrict the answer to these codes; empty means all 48. A code that is not a
   // detection language gives kUnknownLanguage.
   std::vector<std::string> languages;
-  // Try the stop-word fast path first (only when `languages` is empty).
+  // Try the stop-word fast path first (only when `languages` is empty), as
+  // LanguageDetector::DetectLanguage does. Its answer stands; the scorer still
+  // reads the text, until one language clearly leads, to give that answer its
+  // confidence (the counts are of that reading).
   bool fast_path = true;
   // Read the whole text instead of deciding as soon as one language leads.
   bool whole_text = false;
-  // Number of counted words after which an early decision may be taken; 0 is the default (30).
+  // Number of counted words after which an early decision may be taken; 0 (or
+  // less) is the default, 30.
   int threshold = 0;
-  // How many ranked candidates to return; a negative number returns every eligible language.
+  // How many ranked candidates to return (0: none); a negative number returns
+  // every eligible language.
   int max_candidates = 3;
   InvalidInput invalid = InvalidInput::kReject;
   // Decide among close languages (hr/bs/sl, ms/id, no/da/sv, ...) with the word model.
@@ -84,17 +89,22 @@ struct DetectOptions {
 
 struct Candidate {
   std::string language;
-  double score = 0;       // the scorer's mid score (natural-log likelihood; higher is better)
-  double confidence = 0;  // 0..1; the candidates' confidences sum to at most 1
+  double score = 0;       // the scorer's mid bound (natural-log likelihood; higher is better)
+  double confidence = 0;  // 0..1; over every eligible language the confidences sum to 1
 };
 
 struct Detection {
   Status status = Status::kUndetermined;
   std::string language;    // the answer; empty unless status is kOk
-  double confidence = 0;   // calibrated: answers given with confidence c are right about c of the time
-  bool reliable = false;   // confidence >= kReliableConfidence
+  // Calibrated: answers given with confidence c are right about c of the time
+  // (a softmax over every eligible language's mid bound; see data/CALIBRATION.md).
+  // 0 unless status is kOk.
+  double confidence = 0;
+  bool reliable = false;   // status kOk and confidence >= kReliableConfidence
   Method method = Method::kNone;
-  std::vector<Candidate> candidates;  // best first
+  // The answer first (when there is one), then the other eligible languages
+  // by score. Also given when undetermined: the languages the scorer weighed.
+  std::vector<Candidate> candidates;
   std::int64_t ngram_count = 0;       // n-grams the scorer counted
   std::int64_t word_count = 0;        // words the scorer counted
   // With kInvalidInput: offset of the first bad sequence, in bytes for UTF-8 and in
@@ -102,7 +112,9 @@ struct Detection {
   std::size_t invalid_offset = 0;
 };
 
-// The confidence from which an answer is reported reliable (see data/ACCURACY.md).
+// The confidence from which an answer is reported reliable: chosen on the
+// development set so that 99 % of sentence answers from it on are right
+// (see data/CALIBRATION.md).
 ZERIN_API extern const double kReliableConfidence;
 
 ZERIN_API Detection Detect(std::string_view utf8, const DetectOptions& options = {});

@@ -64,7 +64,8 @@ ZL_API const char *zl_version(void);
 
 /* Detection options; zl_detect_options_init sets the defaults. */
 typedef struct zl_detect_options {
-  const char *languages; /* comma-separated codes ("en,de"); NULL or "" for all */
+  const char *languages; /* comma-separated codes ("en,de"); NULL or "" for all; an empty
+                            code ("en,,de") gives ZL_INVALID_ARGUMENT */
   int fast_path;         /* non-zero: try the stop-word fast path (default 1) */
   int whole_text;        /* non-zero: read the whole text (default 0) */
   int threshold;         /* early-decision word count; 0 = default (30) */
@@ -77,7 +78,8 @@ ZL_API void zl_detect_options_init(zl_detect_options *options);
 
 typedef struct zl_detection zl_detection;
 
-/* Detects the language of `text`; `options` may be NULL for the defaults. */
+/* Detects the language of `text`; `options` may be NULL for the defaults.
+   The candidates: the answer first, then the other languages by score. */
 ZL_API zl_detection *zl_detect(const char *text, size_t length, const zl_detect_options *options);
 ZL_API zl_status zl_detection_status(const zl_detection *d);
 /* The code ("en"), or "" when the status is not ZL_OK. */
@@ -110,7 +112,10 @@ ZL_API const char *zl_span_language(const zl_spans *s, size_t i);
 ZL_API double zl_span_confidence(const zl_spans *s, size_t i);
 ZL_API void zl_spans_free(zl_spans *s);
 
-/* Word checks: `language` is a NUL-terminated code ("en"). */
+/* Word checks: `language` is a NUL-terminated code ("en"); NULL answers
+   ZL_WORD_NO_DICTIONARY, a NULL word with a non-zero length ZL_WORD_INVALID_INPUT.
+   zl_check_soft_hyphen: whether "first-" at a line end and "second" form one word;
+   `first` may end with the hyphen. */
 ZL_API zl_word_status zl_check_word(const char *word, size_t length, const char *language);
 ZL_API zl_word_status zl_check_soft_hyphen(const char *first, size_t first_length, const char *second,
                                            size_t second_length, const char *language);

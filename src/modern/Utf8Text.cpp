@@ -78,6 +78,16 @@ Utf16Text DecodeUtf8(std::string_view utf8, bool replace, bool with_offsets) {
   if (with_offsets) out.byte_offsets.reserve(utf8.size() + 1);
   std::size_t i = 0;
   while (i < utf8.size()) {
+    if (!with_offsets) {
+      // A run of ASCII is copied unit for unit.
+      std::size_t end = i;
+      while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) < 0x80) ++end;
+      if (end > i) {
+        out.units.append(utf8.begin() + static_cast<std::ptrdiff_t>(i), utf8.begin() + static_cast<std::ptrdiff_t>(end));
+        i = end;
+        continue;
+      }
+    }
     char32_t c = 0;
     std::size_t bad = 0;
     const std::size_t n = SequenceAt(utf8, i, c, bad);
