@@ -310,7 +310,6 @@ TEST(ToolDetectTest, SpansGiveOneLinePerRunWithByteOffsets) {
   const std::string text = "The old fisherman pulled his boat up onto the beach before dawn. "
                            "Der alte Fischer zog sein Boot vor der Morgendämmerung an den Strand.";
   const Result result = RunTool({"detect", "--spans"}, text);
-  if (result.err.find("library failure") != std::string::npos) GTEST_SKIP() << "DetectSpans not built in";
   EXPECT_EQ(result.status, 0);
   std::size_t at = 0;
   std::vector<std::string> languages;
