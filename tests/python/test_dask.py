@@ -72,7 +72,7 @@ def test_census_example_on_two_workers(tmp_path, census_folder, example_script):
         rows = list(csv.DictReader(f))
     got = {(r["file"], r["language"]): int(r["lines"]) for r in rows}
     assert got == local_census(census_folder)
-    assert sum(n for (f, _), n in got.items() if f == "*") == 14
+    assert sum(n for (f, _), n in got.items() if f == "*") == 13  # the non-blank lines
 
 
 def test_census_example_errors(tmp_path, example_script):

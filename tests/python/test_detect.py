@@ -34,7 +34,7 @@ def test_result_object():
     assert d.ngram_count > 0 and d.word_count > 0
     assert "language='de'" in repr(d)
     assert pickle.loads(pickle.dumps(d)) == d
-    assert "confidence" in zl.detect.__doc__ and "Detection" in zl.detect.__doc__
+    assert "Detection" in zl.detect.__doc__ and "calibrated" in zl.Detection.__doc__
 
 
 def test_options():
