@@ -87,7 +87,7 @@ std::string Where(const std::string& path, std::size_t lineIndex) {
 }
 
 // Training entries of a word list: "word<TAB>count" per line.
-SourceCounts CountWordList(const std::string& path, const LanguageSetup& setup, double exponent) {
+SourceCounts CountWordList(const std::string& path, const LanguageSetup& setup, double exponent, corpus::Split split) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw TrainerError(path + ": cannot open");
   SourceCounts out;
@@ -102,10 +102,11 @@ SourceCounts CountWordList(const std::string& path, const LanguageSetup& setup, 
     const std::string countText = line.substr(tab + 1);
     errno = 0;
     char* end = nullptr;
-    const unsigned long long count = std::strtoull(countText.c_str(), &end, 10);
+    unsigned long long count = std::strtoull(countText.c_str(), &end, 10);
     if (countText.empty() || *end != '\0' || errno == ERANGE || count == 0)
       throw TrainerError(Where(path, i) + ": bad count '" + countText + "'");
-    if (corpus::IsHeldOutWord(field)) continue;
+    if (split == corpus::Split::kTraining) count -= corpus::HeldOutTokens(field, count);
+    if (count == 0) continue;
     if (!text::TryDecodeUtf8(field, word)) throw TrainerError(Where(path, i) + ": invalid UTF-8");
     CountText(word, std::pow(static_cast<double>(count), exponent), setup, bag, out);
   }
@@ -113,7 +114,7 @@ SourceCounts CountWordList(const std::string& path, const LanguageSetup& setup, 
 }
 
 // Training lines of running text; a missing file is no text.
-SourceCounts CountRunningText(const std::string& path, const LanguageSetup& setup) {
+SourceCounts CountRunningText(const std::string& path, const LanguageSetup& setup, corpus::Split split) {
   SourceCounts out;
   std::ifstream in(path, std::ios::binary);
   if (!in) return out;
@@ -121,7 +122,7 @@ SourceCounts CountRunningText(const std::string& path, const LanguageSetup& setu
   std::u16string text;
   std::string line;
   for (std::size_t i = 0; std::getline(in, line); ++i) {
-    if (corpus::IsHeldOutLine(i)) continue;
+    if (split == corpus::Split::kTraining && corpus::IsHeldOutLine(i)) continue;
     if (!text::TryDecodeUtf8(line, text)) throw TrainerError(Where(path, i) + ": invalid UTF-8");
     if (corpus::IsUnspacedLanguage(setup.code)) corpus::JoinCjkSpaces(text);
     CountText(text, 1.0, setup, bag, out);
@@ -152,8 +153,9 @@ struct LanguageCounts {
 };
 
 LanguageCounts CountLanguage(const LanguageSetup& setup, const TrainerOptions& options) {
-  SourceCounts list = CountWordList(options.corpusDir + "/words/" + setup.code + ".tsv", setup, options.countExponent);
-  SourceCounts text = CountRunningText(options.corpusDir + "/text/" + setup.code + ".txt", setup);
+  SourceCounts list =
+      CountWordList(options.corpusDir + "/words/" + setup.code + ".tsv", setup, options.countExponent, options.split);
+  SourceCounts text = CountRunningText(options.corpusDir + "/text/" + setup.code + ".txt", setup, options.split);
 
   // Shares proportional to the square root of each source's size (the text's
   // weighted), scaled so that the combined letter total is the sum of both.
@@ -192,7 +194,8 @@ LanguageCounts CountLanguage(const LanguageSetup& setup, const TrainerOptions& o
     if (setup.reduceBoundaryBigrams && boundaryBigram) w *= options.boundaryBigramWeight;
     if (w > 0) order.emplace_back(out.grams[i].second * w, i);
   }
-  const std::size_t keep = std::min(options.tableSize, order.size());
+  const auto size = options.tableSizes.find(setup.code);
+  const std::size_t keep = std::min(size != options.tableSizes.end() ? size->second : options.tableSize, order.size());
   std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(keep), order.end(),
                     [](const auto& x, const auto& y) { return x.first != y.first ? x.first > y.first : x.second < y.second; });
   for (std::size_t i = 0; i < keep; ++i) out.selected.push_back(out.grams[order[i].second].first);
