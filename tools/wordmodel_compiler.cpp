@@ -1,16 +1,22 @@
 // SPDX-License-Identifier: Apache-2.0
-// Compiles the word model of the close groups, data/wordmodel/<group>.tsv,
-// into <out>/CloseGroupData.cpp (the constant data of models/CloseGroupData.h).
+// Compiles the word model, data/wordmodel/<group>.tsv for the close groups and
+// data/wordmodel/short/<code>.tsv for the short-text lists, into
+// <out>/WordModelData.cpp (the constant data of models/WordModelData.h).
 //
-// Usage: zl_wordmodel_compiler <data/wordmodel dir> <out dir> group...
+// Usage: zl_wordmodel_compiler <data/wordmodel dir> <out dir> group... -- code...
 //
 // A group file: '#' comment lines, then "members<TAB>code..." (two or three
 // codes), then one line per word, "word<TAB>n..." with the word in UTF-8 as
 // the tokenizer gives it (lower case) and each member's frequency per 10^9
-// words as a decimal integer; the words in strictly ascending UTF-16 order.
-// The output depends on nothing but the input files.
+// words as a decimal integer. A short-text list: '#' comment lines, then
+// "word<TAB>n" lines. Words are unique within a file; the output holds them
+// sorted by their UTF-8 bytes, the order the library searches. The output
+// depends on nothing but the input files.
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -23,6 +29,7 @@
 namespace {
 
 constexpr std::size_t kMaxMembers = 3;
+constexpr double kLogScale = 2048.0;  // as models/WordModelData.h
 
 [[noreturn]] void Fail(const std::string& where, const std::string& what) {
   std::cerr << "zl_wordmodel_compiler: " << where << ": " << what << "\n";
@@ -38,8 +45,8 @@ std::vector<std::string> Fields(const std::string& line) {
 }
 
 struct Word {
-  std::u16string word;
-  std::uint32_t perBillion[kMaxMembers] = {};
+  std::string utf8;
+  unsigned frequency[kMaxMembers] = {};  // quantised
 };
 
 struct Group {
@@ -47,11 +54,18 @@ struct Group {
   std::vector<Word> words;
 };
 
-Group ReadGroup(const std::string& path) {
+unsigned Quantise(unsigned long long perBillion) {
+  return static_cast<unsigned>(std::lround(kLogScale * std::log1p(static_cast<double>(perBillion))));
+}
+
+// A short list reads as a group of one member whose members line is implied.
+Group ReadGroup(const std::string& path, const std::string& impliedMember = "") {
   std::ifstream in(path, std::ios::binary);
   if (!in) Fail(path, "cannot open");
   Group group;
+  if (!impliedMember.empty()) group.members.push_back(impliedMember);
   std::string line;
+  std::u16string decoded;
   for (std::size_t i = 1; std::getline(in, line); ++i) {
     const std::string where = path + ":" + std::to_string(i);
     if (line.empty() || line[0] == '#') continue;
@@ -66,54 +80,78 @@ Group ReadGroup(const std::string& path) {
       continue;
     }
     if (f.size() != group.members.size() + 1) Fail(where, "expected a word and one frequency per member");
-    Word w;
-    if (f[0].empty() || !zerin::text::TryDecodeUtf8(f[0], w.word)) Fail(where, "bad word");
+    if (f[0].empty() || f[0].size() > 0xFFFF || !zerin::text::TryDecodeUtf8(f[0], decoded)) Fail(where, "bad word");
+    Word w{f[0], {}};
     for (std::size_t k = 0; k < group.members.size(); ++k) {
       errno = 0;
       char* end = nullptr;
       const unsigned long long v = std::strtoull(f[k + 1].c_str(), &end, 10);
       if (f[k + 1].empty() || *end != '\0' || errno == ERANGE || v > 1000000000ull)
         Fail(where, "bad frequency '" + f[k + 1] + "'");
-      w.perBillion[k] = static_cast<std::uint32_t>(v);
+      w.frequency[k] = Quantise(v);
     }
-    if (!group.words.empty() && !(group.words.back().word < w.word)) Fail(where, "words out of order or repeated");
     group.words.push_back(std::move(w));
   }
   if (group.members.empty()) Fail(path, "no members line");
+  std::sort(group.words.begin(), group.words.end(), [](const Word& a, const Word& b) { return a.utf8 < b.utf8; });
+  for (std::size_t k = 1; k < group.words.size(); ++k)
+    if (group.words[k].utf8 == group.words[k - 1].utf8) Fail(path, "word '" + group.words[k].utf8 + "' listed twice");
   return group;
+}
+
+// The bytes as a string literal: printable ASCII as is, the rest as octal
+// escapes (always three digits, so a following digit cannot join them).
+void AppendLiteral(std::ostringstream& out, const std::string& bytes) {
+  std::size_t column = 0;
+  out << "\n    \"";
+  for (unsigned char c : bytes) {
+    if (column >= 96) {
+      out << "\"\n    \"";
+      column = 0;
+    }
+    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\' && c != '?') {
+      out << static_cast<char>(c);
+      ++column;
+    } else {
+      char esc[8];
+      std::snprintf(esc, sizeof esc, "\\%03o", c);
+      out << esc;
+      column += 4;
+    }
+  }
+  out << "\"";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::cerr << "usage: zl_wordmodel_compiler <data/wordmodel dir> <out dir> group...\n";
+    std::cerr << "usage: zl_wordmodel_compiler <data/wordmodel dir> <out dir> group... -- code...\n";
     return 2;
   }
   const std::string dir = argv[1], outDir = argv[2];
-  std::vector<Group> groups;
-  for (int i = 3; i < argc; ++i) groups.push_back(ReadGroup(dir + "/" + argv[i] + ".tsv"));
+  std::vector<Group> groups, lists;
+  int i = 3;
+  for (; i < argc && std::string(argv[i]) != "--"; ++i) groups.push_back(ReadGroup(dir + "/" + argv[i] + ".tsv"));
+  for (++i; i < argc; ++i) lists.push_back(ReadGroup(dir + "/short/" + argv[i] + ".tsv", argv[i]));
 
+  std::string bytes;
+  for (const auto* set : {&groups, &lists})
+    for (const Group& g : *set)
+      for (const Word& w : g.words) bytes += w.utf8;
   std::ostringstream out;
   out << "// Generated by zl_wordmodel_compiler from data/wordmodel/; do not edit.\n"
-         "#include \"models/CloseGroupData.h\"\n\nnamespace zerin::closegroup {\n\nconst char16_t kUnits[] = {";
-  std::uint32_t offset = 0;
-  std::size_t column = 0;
-  for (const Group& g : groups)
-    for (const Word& w : g.words)
-      for (char16_t u : w.word) {
-        out << (column++ % 16 == 0 ? "\n  " : " ") << static_cast<unsigned>(u) << ",";
-        ++offset;
-      }
-  out << "\n  0};\n\n";
-  offset = 0;
+         "#include \"models/WordModelData.h\"\n\nnamespace zerin::wordmodel {\n\nconst char kBytes[] =";
+  AppendLiteral(out, bytes);
+  out << ";\n\n";
+  std::uint64_t offset = 0;
   for (std::size_t gi = 0; gi < groups.size(); ++gi) {
     out << "static const WordEntry kWords" << gi << "[] = {\n";
     for (const Word& w : groups[gi].words) {
-      out << "  {" << offset << ", " << w.word.size() << ", {";
-      for (std::size_t k = 0; k < kMaxMembers; ++k) out << (k ? ", " : "") << w.perBillion[k];
+      out << "  {" << offset << ", " << w.utf8.size() << ", {";
+      for (std::size_t k = 0; k < kMaxMembers; ++k) out << (k ? ", " : "") << w.frequency[k];
       out << "}},\n";
-      offset += static_cast<std::uint32_t>(w.word.size());
+      offset += w.utf8.size();
     }
     if (groups[gi].words.empty()) out << "  {0, 0, {0, 0, 0}},\n";
     out << "};\n\n";
@@ -125,9 +163,32 @@ int main(int argc, char** argv) {
       out << (k ? ", " : "") << (k < groups[gi].members.size() ? "\"" + groups[gi].members[k] + "\"" : "nullptr");
     out << "}, " << groups[gi].members.size() << ", kWords" << gi << ", " << groups[gi].words.size() << "},\n";
   }
-  out << "};\n\nconst std::size_t kGroupCount = " << groups.size() << ";\n\n}  // namespace zerin::closegroup\n";
+  out << "};\n\nconst std::size_t kGroupCount = " << groups.size() << ";\n\n";
+  std::vector<unsigned> lowest;
+  for (std::size_t li = 0; li < lists.size(); ++li) {
+    unsigned low = 0xFFFFu;
+    out << "static const ListEntry kList" << li << "[] = {\n";
+    for (const Word& w : lists[li].words) {
+      out << "  {" << offset << ", " << w.utf8.size() << ", " << w.frequency[0] << "},\n";
+      offset += w.utf8.size();
+      low = std::min(low, w.frequency[0]);
+    }
+    if (lists[li].words.empty()) {
+      out << "  {0, 0, 0},\n";
+      low = 0;
+    }
+    out << "};\n\n";
+    lowest.push_back(low);
+  }
+  if (offset > 0xFFFFFFFFull) Fail(outDir, "word model over 4 GiB");
+  out << "const WordList kShortLists[] = {\n";
+  for (std::size_t li = 0; li < lists.size(); ++li)
+    out << "  {\"" << lists[li].members[0] << "\", kList" << li << ", " << lists[li].words.size() << ", " << lowest[li]
+        << "},\n";
+  if (lists.empty()) out << "  {\"\", nullptr, 0, 0},\n";
+  out << "};\n\nconst std::size_t kShortListCount = " << lists.size() << ";\n\n}  // namespace zerin::wordmodel\n";
 
-  const std::string path = outDir + "/CloseGroupData.cpp", tmp = path + ".tmp";
+  const std::string path = outDir + "/WordModelData.cpp", tmp = path + ".tmp";
   {
     std::ofstream file(tmp, std::ios::binary | std::ios::trunc);
     file << out.str();

@@ -7,32 +7,31 @@
 #include <limits>
 #include <string_view>
 
-#include "detect/MissingScore.h"
 #include "detect/Tokenizer.h"
-#include "models/CloseGroupData.h"
-#include "models/Languages.h"
+#include "models/ProfileLikelihood.h"
+#include "models/WordModelData.h"
 
 namespace zerin {
 namespace {
 
-using closegroup::Group;
-using closegroup::kMaxMembers;
-using closegroup::WordEntry;
+using wordmodel::Group;
+using wordmodel::kMaxMembers;
+using wordmodel::WordEntry;
 
 const Group* GroupOf(std::string_view code) {
-  for (std::size_t g = 0; g < closegroup::kGroupCount; ++g)
-    for (std::size_t m = 0; m < closegroup::kGroups[g].memberCount; ++m)
-      if (code == closegroup::kGroups[g].members[m]) return &closegroup::kGroups[g];
+  for (std::size_t g = 0; g < wordmodel::kGroupCount; ++g)
+    for (std::size_t m = 0; m < wordmodel::kGroups[g].memberCount; ++m)
+      if (code == wordmodel::kGroups[g].members[m]) return &wordmodel::kGroups[g];
   return nullptr;
 }
 
-std::u16string_view WordOf(const WordEntry& e) { return {closegroup::kUnits + e.offset, e.length}; }
+std::string_view WordOf(const WordEntry& e) { return {wordmodel::kBytes + e.offset, e.length}; }
 
-const WordEntry* Find(const Group& group, std::u16string_view word) {
+const WordEntry* Find(const Group& group, std::string_view key) {
   const WordEntry* end = group.words + group.wordCount;
-  const WordEntry* it = std::lower_bound(group.words, end, word,
-                                         [](const WordEntry& e, std::u16string_view w) { return WordOf(e) < w; });
-  return it != end && WordOf(*it) == word ? it : nullptr;
+  const WordEntry* it = std::lower_bound(group.words, end, key,
+                                         [](const WordEntry& e, std::string_view k) { return WordOf(e) < k; });
+  return it != end && WordOf(*it) == key ? it : nullptr;
 }
 
 bool IsCounter(std::string_view code) { return code == "NGramCount" || code == "WordCount"; }
@@ -54,34 +53,24 @@ std::string DecideCloseGroup(const std::u16string& text, const std::vector<std::
   const Group* group = GroupOf(leader);
   if (group == nullptr) return leader;
 
-  // The members' profiles.
   const NGramMap* profiles[kMaxMembers] = {};
-  for (const Language* language : Languages::Instance().Entries())
-    for (std::size_t m = 0; m < group->memberCount; ++m)
-      if (language->profile != nullptr && language->code.size() == 2 &&
-          language->code[0] == static_cast<unsigned char>(group->members[m][0]) &&
-          language->code[1] == static_cast<unsigned char>(group->members[m][1]))
-        profiles[m] = &language->profile->NGrams();
+  for (std::size_t m = 0; m < group->memberCount; ++m) profiles[m] = ProfileOf(group->members[m]);
 
-  const double missing = static_cast<double>(MissingScore());
   double ngrams[kMaxMembers] = {}, words[kMaxMembers] = {};
   std::size_t known = 0;
   std::u16string word;
+  std::string key;
   NGramBag bag;
   for (std::size_t position = 0;;) {
     NextWord(text, position, word);
     if (word.empty()) break;
-    ExtractNGrams(word, bag);
-    for (const auto& [gram, count] : bag)
-      for (std::size_t m = 0; m < group->memberCount; ++m) {
-        const NGramRecord* record = profiles[m] != nullptr ? profiles[m]->Find(gram) : nullptr;
-        ngrams[m] += count * (record != nullptr ? static_cast<double>(record->mid) : missing);
-      }
-    const WordEntry* entry = Find(*group, word);
+    AddLogLikelihoods(word, profiles, group->memberCount, ngrams, bag);
+    wordmodel::ToKey(word, key);
+    const WordEntry* entry = Find(*group, key);
     if (entry == nullptr) continue;
     ++known;
     for (std::size_t m = 0; m < group->memberCount; ++m)
-      words[m] += std::log(static_cast<double>(entry->perBillion[m]) + settings.smoothing);
+      words[m] += std::log(wordmodel::FrequencyOf(entry->frequency[m]) + settings.smoothing);
   }
   if (known == 0) return leader;
 

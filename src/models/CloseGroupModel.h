@@ -20,7 +20,7 @@ namespace zerin {
 // The two constants of the decision, chosen on the development set (see
 // data/ACCURACY.md); callers use the defaults, the evaluation tool sweeps them.
 struct CloseGroupSettings {
-  double prior = 0.2;       // weight of the n-gram scores
+  double prior = 0.05;      // weight of the n-gram log-likelihood
   double smoothing = 50.0;  // added to every frequency per 10^9 words
 };
 

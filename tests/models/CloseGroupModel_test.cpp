@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "models/CloseGroupData.h"
+#include "models/WordModelData.h"
 #include "models/Languages.h"
 
 namespace zerin {
@@ -19,26 +19,26 @@ class CloseGroupModelTest : public ::testing::Test {
 };
 
 TEST_F(CloseGroupModelTest, EmbeddedModelIsWellFormed) {
-  ASSERT_GT(closegroup::kGroupCount, 0u);
+  ASSERT_GT(wordmodel::kGroupCount, 0u);
   std::set<std::string> seen;
-  for (std::size_t g = 0; g < closegroup::kGroupCount; ++g) {
-    const closegroup::Group& group = closegroup::kGroups[g];
+  for (std::size_t g = 0; g < wordmodel::kGroupCount; ++g) {
+    const wordmodel::Group& group = wordmodel::kGroups[g];
     ASSERT_GE(group.memberCount, 2u);
-    ASSERT_LE(group.memberCount, closegroup::kMaxMembers);
+    ASSERT_LE(group.memberCount, wordmodel::kMaxMembers);
     for (std::size_t m = 0; m < group.memberCount; ++m) {
       EXPECT_TRUE(Languages::IsKnownLanguage(group.members[m])) << group.members[m];
       EXPECT_TRUE(seen.insert(group.members[m]).second) << group.members[m] << " in two groups";
     }
     EXPECT_GT(group.wordCount, 100u) << group.members[0];
     for (std::size_t w = 0; w < group.wordCount; ++w) {
-      const closegroup::WordEntry& e = group.words[w];
+      const wordmodel::WordEntry& e = group.words[w];
       ASSERT_GT(e.length, 0u);
       if (w > 0) {
-        const closegroup::WordEntry& p = group.words[w - 1];
-        EXPECT_LT(std::u16string_view(closegroup::kUnits + p.offset, p.length),
-                  std::u16string_view(closegroup::kUnits + e.offset, e.length));
+        const wordmodel::WordEntry& p = group.words[w - 1];
+        EXPECT_LT(std::string_view(wordmodel::kBytes + p.offset, p.length),
+                  std::string_view(wordmodel::kBytes + e.offset, e.length));
       }
-      for (std::size_t m = 0; m < closegroup::kMaxMembers; ++m) EXPECT_LE(e.perBillion[m], 1000000000u);
+      for (std::size_t m = 0; m < wordmodel::kMaxMembers; ++m) EXPECT_LE(wordmodel::FrequencyOf(e.frequency[m]), 1.001e9);
     }
   }
 }

@@ -7,9 +7,10 @@
 //   * the plain DetectLanguage(text, false, code) (stop-word fast path, then
 //     the scorer with the default threshold): correct when ResultSuccess with
 //     the expected code;
-//   * DetectLanguages followed by the close groups' word model
-//     (models/CloseGroupModel.h), as the new interface decides: correct when
-//     its answer is the expected code;
+//   * DetectLanguages followed by the word model, as the new interface
+//     decides: the short-text model for texts of one or two words
+//     (models/ShortTextModel.h), otherwise the close groups' word model
+//     (models/CloseGroupModel.h); correct when its answer is the expected code;
 // and writes a Markdown report: per category and language the accuracy, the
 // undetermined rate (undetermined counts as wrong) and the three most frequent
 // wrong answers; the mean per category over the languages and overall; the
@@ -17,10 +18,11 @@
 // kept as it is (hand-written measurements such as the table-size sweep).
 //
 // Usage: zl_evaluate --devset <dir> --out <report.md> [--jobs N] [--summary]
-//                    [--prior W] [--smoothing S]
+//                    [--prior W] [--smoothing S] [--short-prior W] [--absent-share A]
 //   --summary prints only the means and the close groups' members (for
 //   sweeps) and writes nothing unless --out is given; --prior and --smoothing
-//   set the word model's constants (CloseGroupSettings) for a sweep.
+//   set the close groups' constants (CloseGroupSettings), --short-prior and
+//   --absent-share the short-text model's (ShortTextSettings), for a sweep.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -37,13 +39,16 @@
 
 #include "ZerinLanguage.h"
 #include "models/CloseGroupModel.h"
+#include "models/ShortTextModel.h"
 #include "models/NGramRecord.h"
 #include "text/Utf8.h"
 
 namespace {
 
-const char* const kCategories[] = {"sentences", "word-pairs", "single-words", "unseen-sentences", "cjk-latin"};
-constexpr std::size_t kCategoryCount = 5;
+const char* const kCategories[] = {"sentences",         "word-pairs",          "single-words", "unseen-sentences",
+                                   "unseen-word-pairs", "unseen-single-words", "cjk-latin"};
+constexpr std::size_t kCategoryCount = 7;
+constexpr std::size_t kCjkLatin = 6;
 constexpr std::size_t kMainCategories = 3;  // the overall mean is theirs
 // The members of the close groups, in the order the summary lists them.
 const char* const kGroupMembers[] = {"hr", "bs", "sl", "ms", "id", "no", "da", "sv",
@@ -82,6 +87,13 @@ struct Job {
 };
 
 zerin::CloseGroupSettings gSettings;
+zerin::ShortTextSettings gShortSettings;
+
+// The new interface's decision after the scorer.
+std::string WithWordModel(const std::u16string& text, const std::vector<std::string>& languages) {
+  if (const auto decided = zerin::DecideShortText(text, languages, gShortSettings)) return *decided;
+  return zerin::DecideCloseGroup(text, languages, gSettings);
+}
 
 std::vector<std::u16string> ReadItems(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -105,16 +117,18 @@ void Run(Job& job) {
   for (const std::u16string& item : job.items) {
     ++job.scorer.items;
     ++job.model.items;
-    if (detector.DetectLanguages(item, false, languages, scores) == ResultSuccess && !languages.empty()) {
+    const bool decided = detector.DetectLanguages(item, false, languages, scores) == ResultSuccess && !languages.empty();
+    if (decided) {
       if (languages[0] == job.code) ++job.scorer.correct;
       else ++job.scorer.wrong[languages[0]];
-      const std::string decided = zerin::DecideCloseGroup(item, languages, gSettings);
-      if (decided == job.code) ++job.model.correct;
-      else ++job.model.wrong[decided];
     } else {
       ++job.scorer.undetermined;
-      ++job.model.undetermined;
     }
+    // The word model may answer where the scorer could not (short texts).
+    const std::string answer = WithWordModel(item, decided ? languages : std::vector<std::string>());
+    if (answer.empty()) ++job.model.undetermined;
+    else if (answer == job.code) ++job.model.correct;
+    else ++job.model.wrong[answer];
     ++job.detect.items;
     if (detector.DetectLanguage(item, false, code) == ResultSuccess && !code.empty()) {
       if (code == job.code) ++job.detect.correct;
@@ -161,6 +175,8 @@ int main(int argc, char** argv) {
     else if (arg == "--jobs") jobs = static_cast<unsigned>(std::max(1l, std::strtol(value.c_str(), nullptr, 10)));
     else if (arg == "--prior") gSettings.prior = std::strtod(value.c_str(), nullptr);
     else if (arg == "--smoothing") gSettings.smoothing = std::strtod(value.c_str(), nullptr);
+    else if (arg == "--short-prior") gShortSettings.prior = std::strtod(value.c_str(), nullptr);
+    else if (arg == "--absent-share") gShortSettings.absentShare = std::strtod(value.c_str(), nullptr);
     else Fail("unknown argument '" + arg + "'\nusage: zl_evaluate --devset <dir> --out <report.md> [--jobs N] [--summary] [--prior W] [--smoothing S]");
   }
   if (devset.empty() || (outPath.empty() && !summary))
@@ -225,12 +241,12 @@ int main(int argc, char** argv) {
   if (summary) {
     std::cout << means << totalItems << " items in " << Percent(seconds) << " s\n";
     // The close groups' members and the CJK languages: DetectLanguages / with the word model.
-    for (std::size_t c : {std::size_t{0}, std::size_t{3}, std::size_t{4}}) {
+    for (std::size_t c : {std::size_t{0}, std::size_t{3}, kCjkLatin}) {
       std::cout << kCategories[c] << ":";
       for (const Job& job : work) {
         if (job.category != c) continue;
         const bool member = std::find(std::begin(kGroupMembers), std::end(kGroupMembers), job.code) != std::end(kGroupMembers);
-        if (member || c == 4 || job.code == "ja" || job.code == "zh" || job.code == "zt" || job.code == "ko")
+        if (member || c == kCjkLatin || job.code == "ja" || job.code == "zh" || job.code == "zt" || job.code == "ko")
           std::cout << " " << job.code << " " << Percent(job.scorer.Accuracy()) << "/" << Percent(job.model.Accuracy());
       }
       std::cout << "\n";

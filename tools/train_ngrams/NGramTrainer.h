@@ -70,7 +70,9 @@ enum class BackgroundModel {
 // the sweep of data/ACCURACY.md: a Han or kana run carries few n-grams of its
 // own, and the more of them the table knows, the less a few Latin words in
 // the text outweigh it.
-inline std::map<std::string, std::size_t> DefaultTableSizes() { return {}; }
+inline std::map<std::string, std::size_t> DefaultTableSizes() {
+  return {{"ja", 20000}, {"ko", 20000}, {"zh", 40000}, {"zt", 40000}};
+}
 
 struct TrainerOptions {
   std::string corpusDir;
@@ -102,6 +104,11 @@ struct TrainerOptions {
   // corpus's own rule). Running text is the form detection sees; the lists are
   // mostly subtitle and web vocabularies.
   double textWeight = 2.0;
+  // Count the n-grams of other scripts too (Latin words in Chinese text, say)
+  // for the estimates, the background's among them, though a table holds its
+  // own script's only: a language whose text does carry Latin words is then
+  // not judged as if it never did.
+  bool estimateAllScripts = true;
   BackgroundModel background = BackgroundModel::kLackingMean;
   unsigned jobs = 8;
 };

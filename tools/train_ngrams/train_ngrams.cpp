@@ -7,7 +7,7 @@
 //                        [--smoothing A] [--length-weights w1,w2,w3,w4,w5]
 //                        [--background mean|lacking-mean|lacking-max] [--pair-quota S]
 //                        [--boundary-bigram-weight W] [--count-exponent E]
-//                        [--text-weight W] [--jobs N] [--quiet]
+//                        [--text-weight W] [--estimate-all-scripts 0|1] [--jobs N] [--quiet]
 // Without model options it writes the committed tables (see NGramTrainer.h).
 //
 // All files are written to temporary names first and renamed only once every
@@ -36,7 +36,7 @@ using zerin::trainer::TrainerOptions;
             << "                       [--length-weights w1,..,w5]\n"
             << "                       [--background mean|lacking-mean|lacking-max] [--pair-quota S]\n"
             << "                       [--boundary-bigram-weight W] [--count-exponent E]\n"
-            << "                       [--text-weight W] [--jobs N] [--quiet]\n";
+            << "                       [--text-weight W] [--estimate-all-scripts 0|1] [--jobs N] [--quiet]\n";
   std::exit(2);
 }
 
@@ -92,7 +92,13 @@ int main(int argc, char** argv) {
         if (eq == std::string::npos || eq == 0) Usage("bad value for --table-sizes: '" + v + "' (code=N,...)");
         options.tableSizes[part.substr(0, eq)] = static_cast<std::size_t>(ParseNumber(arg, part.substr(eq + 1), 1));
       }
-      modelArgs.push_back(arg + " " + (v.empty() ? std::string("''") : v));
+      if (options.tableSizes != zerin::trainer::DefaultTableSizes())
+        modelArgs.push_back(arg + " " + (v.empty() ? std::string("''") : v));
+    } else if (arg == "--estimate-all-scripts") {
+      const std::string v = value();
+      if (v != "0" && v != "1") Usage("--estimate-all-scripts takes 0 or 1");
+      options.estimateAllScripts = v == "1";
+      if (!options.estimateAllScripts) modelArgs.push_back(arg + " " + v);
     } else if (arg == "--smoothing") {
       const std::string v = value();
       options.smoothing = ParseNumber(arg, v, 1e-9);

@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: Apache-2.0
+// The built-in word model, compiled from data/wordmodel/ by
+// zl_wordmodel_compiler into constant data:
+//   * the close groups (CloseGroupModel.h): for each group its member codes
+//     and, sorted by word (code-unit order), the words the model knows with
+//     each member's frequency per 10^9 words;
+//   * the short-text lists (ShortTextModel.h): for each language written in
+//     no CJK script its most frequent words, sorted, with their frequency.
+#ifndef ZERIN_MODELS_WORDMODELDATA_H_
+#define ZERIN_MODELS_WORDMODELDATA_H_
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace zerin::wordmodel {
+
+inline constexpr std::size_t kMaxMembers = 3;
+
+// Frequencies are held as q = round(kLogScale * ln(1 + f)), f per 10^9
+// words: two bytes instead of four, within 0.05 % of the listed value.
+inline constexpr double kLogScale = 2048.0;
+inline double FrequencyOf(std::uint16_t q) { return std::exp(static_cast<double>(q) / kLogScale) - 1.0; }
+
+struct WordEntry {
+  std::uint32_t offset;  // first byte of the word (UTF-8) in kBytes
+  std::uint16_t length;  // bytes
+  std::uint16_t frequency[kMaxMembers];
+};
+
+struct Group {
+  const char* members[kMaxMembers];  // two-letter codes; unused slots null
+  std::size_t memberCount;
+  const WordEntry* words;  // sorted by their UTF-8 bytes
+  std::size_t wordCount;
+};
+
+struct ListEntry {
+  std::uint32_t offset;
+  std::uint16_t length;
+  std::uint16_t frequency;
+};
+
+struct WordList {
+  const char* code;
+  const ListEntry* words;  // sorted by their UTF-8 bytes
+  std::size_t wordCount;
+  std::uint16_t lowest;  // the smallest frequency listed
+};
+
+// The word as the tables hold it (UTF-8; a lone surrogate as U+FFFD, which no
+// listed word holds), into `out`, whose storage is reused.
+void ToKey(const std::u16string& word, std::string& out);
+
+extern const char kBytes[];  // the words in UTF-8, one after another
+extern const Group kGroups[];
+extern const std::size_t kGroupCount;
+extern const WordList kShortLists[];
+extern const std::size_t kShortListCount;
+
+}  // namespace zerin::wordmodel
+
+#endif  // ZERIN_MODELS_WORDMODELDATA_H_
