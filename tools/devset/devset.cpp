@@ -610,7 +610,7 @@ int main(int argc, char** argv) {
 
   std::ostringstream table;
   table << "code\tudhr sentences\ttext sentences\tpseudo sentences\treal pairs\tpseudo pairs\tsingle words\t"
-           "held-out word types\treal cjk-latin\tinserted cjk-latin\n";
+           "word types with held-out tokens\treal cjk-latin\tinserted cjk-latin\n";
   const std::vector<HeldOutWord> latinWords = LatinWordList(corpusDir);
   const FrequencySampler latin(latinWords);
   for (std::size_t i = 0; i + 1 < kNGramIndexSize; ++i) {
