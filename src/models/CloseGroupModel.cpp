@@ -25,15 +25,6 @@ const Group* GroupOf(std::string_view code) {
   return nullptr;
 }
 
-std::string_view WordOf(const WordEntry& e) { return {wordmodel::kBytes + e.offset, e.length}; }
-
-const WordEntry* Find(const Group& group, std::string_view key) {
-  const WordEntry* end = group.words + group.wordCount;
-  const WordEntry* it = std::lower_bound(group.words, end, key,
-                                         [](const WordEntry& e, std::string_view k) { return WordOf(e) < k; });
-  return it != end && WordOf(*it) == key ? it : nullptr;
-}
-
 bool IsCounter(std::string_view code) { return code == "NGramCount" || code == "WordCount"; }
 
 }  // namespace
@@ -66,7 +57,7 @@ std::string DecideCloseGroup(const std::u16string& text, const std::vector<std::
     if (word.empty()) break;
     AddLogLikelihoods(word, profiles, group->memberCount, ngrams, bag);
     wordmodel::ToKey(word, key);
-    const WordEntry* entry = Find(*group, key);
+    const WordEntry* entry = wordmodel::FindWord(group->words, group->wordCount, key);
     if (entry == nullptr) continue;
     ++known;
     for (std::size_t m = 0; m < group->memberCount; ++m)

@@ -16,15 +16,6 @@ namespace {
 using wordmodel::ListEntry;
 using wordmodel::WordList;
 
-std::string_view WordOf(const ListEntry& e) { return {wordmodel::kBytes + e.offset, e.length}; }
-
-const ListEntry* Find(const WordList& list, std::string_view key) {
-  const ListEntry* end = list.words + list.wordCount;
-  const ListEntry* it = std::lower_bound(list.words, end, key,
-                                         [](const ListEntry& e, std::string_view k) { return WordOf(e) < k; });
-  return it != end && WordOf(*it) == key ? it : nullptr;
-}
-
 bool IsCounter(std::string_view code) { return code == "NGramCount" || code == "WordCount"; }
 
 // Every letter of the words is a unigram of the profile.
@@ -65,7 +56,7 @@ std::optional<std::string> DecideShortText(const std::u16string& text, const std
     double ngrams = 0, score = 0;
     for (std::size_t w = 0; w < words.size(); ++w) {
       AddLogLikelihoods(words[w], &profile, 1, &ngrams, bag);
-      const ListEntry* entry = Find(list, keys[w]);
+      const ListEntry* entry = wordmodel::FindWord(list.words, list.wordCount, keys[w]);
       score += std::log(entry != nullptr ? wordmodel::FrequencyOf(entry->frequency)
                                          : settings.absentShare * std::max(1.0, wordmodel::FrequencyOf(list.lowest)));
     }

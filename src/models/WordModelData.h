@@ -9,10 +9,12 @@
 #ifndef ZERIN_MODELS_WORDMODELDATA_H_
 #define ZERIN_MODELS_WORDMODELDATA_H_
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace zerin::wordmodel {
 
@@ -54,6 +56,16 @@ struct WordList {
 void ToKey(const std::u16string& word, std::string& out);
 
 extern const char kBytes[];  // the words in UTF-8, one after another
+
+// The entry of `key` among `count` entries sorted by their words, or null.
+template <class Entry>
+const Entry* FindWord(const Entry* entries, std::size_t count, std::string_view key) {
+  auto word = [](const Entry& e) { return std::string_view(kBytes + e.offset, e.length); };
+  const Entry* end = entries + count;
+  const Entry* it =
+      std::lower_bound(entries, end, key, [&word](const Entry& e, std::string_view k) { return word(e) < k; });
+  return it != end && word(*it) == key ? it : nullptr;
+}
 extern const Group kGroups[];
 extern const std::size_t kGroupCount;
 extern const WordList kShortLists[];

@@ -430,6 +430,41 @@ std::u16string InsertLatin(const std::u16string& line, const FrequencySampler& l
   return inserted ? out : std::u16string();
 }
 
+// Distinct adjacent word pairs of the sentences that fit the script, in a
+// seeded random order, at most `items`.
+std::vector<std::u16string> SampledPairs(const Language& lang, const std::vector<const std::vector<std::u16string>*>& sentences,
+                                         const std::string& purpose, std::size_t items) {
+  std::vector<std::u16string> all, distinct;
+  for (const auto* list : sentences)
+    for (const std::u16string& t : *list) AdjacentPairs(t, all);
+  std::set<std::u16string> unique;
+  for (const std::u16string& p : all)
+    if (FitsScript(lang, p) && unique.insert(p).second) distinct.push_back(p);
+  Random random = RandomFor(lang.code, purpose);
+  for (std::size_t i = distinct.size(); i > 1; --i) std::swap(distinct[i - 1], distinct[random.Below(i)]);
+  distinct.resize(std::min(distinct.size(), items));
+  return distinct;
+}
+
+// Single words: frequency-weighted sampling without replacement
+// (Efraimidis-Spirakis keys), lone letters and words off the script left out.
+std::vector<std::u16string> SampledWords(const Language& lang, const std::vector<HeldOutWord>& words,
+                                         const std::string& purpose, std::size_t items) {
+  std::vector<std::pair<double, std::size_t>> keys;
+  Random random = RandomFor(lang.code, purpose);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const double key = std::log(random.Unit()) / words[i].count;
+    const bool informative = words[i].word.size() >= 2 || corpus::IsCjkUnit(words[i].word[0]);
+    if (informative && FitsScript(lang, words[i].word)) keys.emplace_back(key, i);
+  }
+  const std::size_t take = std::min(items, keys.size());
+  std::partial_sort(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(take), keys.end(),
+                    [](const auto& x, const auto& y) { return x.first != y.first ? x.first > y.first : x.second < y.second; });
+  std::vector<std::u16string> out;
+  for (std::size_t i = 0; i < take; ++i) out.push_back(words[keys[i].second].word);
+  return out;
+}
+
 struct Composition {
   std::size_t udhrSentences = 0, textSentences = 0, pseudoSentences = 0;
   std::size_t realPairs = 0, pseudoPairs = 0, words = 0, heldOutTypes = 0;
@@ -482,19 +517,7 @@ Composition BuildLanguage(const Language& lang, const std::string& corpusDir, co
   // Pairs: adjacent words of the real sentences (not for unspaced scripts),
   // sampled without replacement; then pseudo-pairs.
   std::vector<std::u16string> pairs;
-  if (!lang.unspaced) {
-    std::vector<std::u16string> all;
-    for (const auto* list : {&udhr, &text})
-      for (const std::u16string& t : *list) AdjacentPairs(t, all);
-    std::set<std::u16string> unique;
-    std::vector<std::u16string> distinct;
-    for (const std::u16string& p : all)
-      if (FitsScript(lang, p) && unique.insert(p).second) distinct.push_back(p);
-    Random pairRandom = RandomFor(lang.code, "real-pairs");
-    for (std::size_t i = distinct.size(); i > 1; --i) std::swap(distinct[i - 1], distinct[pairRandom.Below(i)]);
-    distinct.resize(std::min(distinct.size(), items));
-    pairs = distinct;
-  }
+  if (!lang.unspaced) pairs = SampledPairs(lang, {&udhr, &text}, "real-pairs", items);
   c.realPairs = pairs.size();
   Random pseudoPairRandom = RandomFor(lang.code, "pseudo-pairs");
   for (std::size_t draws = 0; pairs.size() < items; ++draws) {
@@ -504,20 +527,7 @@ Composition BuildLanguage(const Language& lang, const std::string& corpusDir, co
   }
   c.pseudoPairs = pairs.size() - c.realPairs;
 
-  // Single words: frequency-weighted sampling without replacement
-  // (Efraimidis-Spirakis keys), lone letters left out.
-  std::vector<std::pair<double, std::size_t>> keys;
-  Random wordRandom = RandomFor(lang.code, "single-words");
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    const double key = std::log(wordRandom.Unit()) / words[i].count;
-    const bool informative = words[i].word.size() >= 2 || corpus::IsCjkUnit(words[i].word[0]);
-    if (informative && FitsScript(lang, words[i].word)) keys.emplace_back(key, i);
-  }
-  const std::size_t take = std::min(items, keys.size());
-  std::partial_sort(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(take), keys.end(),
-                    [](const auto& x, const auto& y) { return x.first != y.first ? x.first > y.first : x.second < y.second; });
-  std::vector<std::u16string> single;
-  for (std::size_t i = 0; i < take; ++i) single.push_back(words[keys[i].second].word);
+  const std::vector<std::u16string> single = SampledWords(lang, words, "single-words", items);
   c.words = single.size();
 
   // CJK with Latin words: the held-out lines that have some already, then
@@ -545,32 +555,22 @@ Composition BuildLanguage(const Language& lang, const std::string& corpusDir, co
   }
   WriteLines(outDir + "/unseen-sentences/" + lang.code + ".txt", Spread(udhr, items));
   if (!lang.unspaced) {
-    std::vector<std::u16string> all, distinct;
-    for (const std::u16string& t : udhr) AdjacentPairs(t, all);
-    std::set<std::u16string> unique;
-    for (const std::u16string& p : all)
-      if (FitsScript(lang, p) && unique.insert(p).second) distinct.push_back(p);
-    Random pairRandom = RandomFor(lang.code, "unseen-pairs");
-    for (std::size_t i = distinct.size(); i > 1; --i) std::swap(distinct[i - 1], distinct[pairRandom.Below(i)]);
-    distinct.resize(std::min(distinct.size(), items));
-    WriteLines(outDir + "/unseen-word-pairs/" + lang.code + ".txt", distinct);
-    // The declaration's words by frequency, counted through the pairs (a
-    // word inside a run of clean words is in two pairs, each counting half).
+    WriteLines(outDir + "/unseen-word-pairs/" + lang.code + ".txt", SampledPairs(lang, {&udhr}, "unseen-pairs", items));
+    // The declaration's words by frequency (in word order, which the
+    // sampling's ties follow).
     std::map<std::u16string, double> counts;
-    for (const std::u16string& p : all) {
-      const std::size_t space = p.find(u' ');
-      counts[p.substr(0, space)] += 0.5;
-      counts[p.substr(space + 1)] += 0.5;
+    for (const std::u16string& t : udhr) {
+      std::vector<std::u16string> adjacent;
+      AdjacentPairs(t, adjacent);
+      for (const std::u16string& p : adjacent) {  // a word inside a run is in two pairs, each counting half
+        const std::size_t space = p.find(u' ');
+        counts[p.substr(0, space)] += 0.5;
+        counts[p.substr(space + 1)] += 0.5;
+      }
     }
-    std::vector<std::pair<double, std::u16string>> keyed;
-    Random unseenRandom = RandomFor(lang.code, "unseen-words");
-    for (const auto& [w, n] : counts)
-      if (w.size() >= 2 && FitsScript(lang, w)) keyed.emplace_back(std::log(unseenRandom.Unit()) / n, w);
-    const std::size_t takeUnseen = std::min(items, keyed.size());
-    std::partial_sort(keyed.begin(), keyed.begin() + static_cast<std::ptrdiff_t>(takeUnseen), keyed.end(),
-                      [](const auto& x, const auto& y) { return x.first != y.first ? x.first > y.first : x.second < y.second; });
-    std::vector<std::u16string> unseenWords;
-    for (std::size_t i = 0; i < takeUnseen; ++i) unseenWords.push_back(keyed[i].second);
+    std::vector<HeldOutWord> udhrWords;
+    for (const auto& [w, n] : counts) udhrWords.push_back({w, n});
+    const std::vector<std::u16string> unseenWords = SampledWords(lang, udhrWords, "unseen-words", items);
     WriteLines(outDir + "/unseen-single-words/" + lang.code + ".txt", unseenWords);
   }
   WriteLines(outDir + "/sentences/" + lang.code + ".txt", sentences);
