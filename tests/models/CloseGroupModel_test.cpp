@@ -43,6 +43,17 @@ TEST_F(CloseGroupModelTest, EmbeddedModelIsWellFormed) {
   }
 }
 
+TEST_F(CloseGroupModelTest, WordsAreLookedUpAsUtf8) {
+  std::string key = "stale";
+  wordmodel::ToKey(u"a\u00E9\u4E2D\U0001F600", key);
+  EXPECT_EQ(key, "a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80");
+  // A lone surrogate of either kind, also at the end, is U+FFFD.
+  wordmodel::ToKey(std::u16string{u'x', static_cast<char16_t>(0xDC00), u'y', static_cast<char16_t>(0xD800)}, key);
+  EXPECT_EQ(key, "x\xEF\xBF\xBDy\xEF\xBF\xBD");
+  wordmodel::ToKey(u"", key);
+  EXPECT_TRUE(key.empty());
+}
+
 TEST_F(CloseGroupModelTest, GroupsAreTheCloseLanguages) {
   EXPECT_EQ(CloseGroupOf("bs"), (std::vector<std::string>{"hr", "bs", "sl"}));
   EXPECT_EQ(CloseGroupOf("id"), (std::vector<std::string>{"ms", "id"}));
