@@ -71,7 +71,7 @@ enum class BackgroundModel {
 // own, and the more of them the table knows, the less a few Latin words in
 // the text outweigh it.
 inline std::map<std::string, std::size_t> DefaultTableSizes() {
-  return {{"ja", 20000}, {"ko", 20000}, {"zh", 40000}, {"zt", 40000}};
+  return {{"ja", 10000}, {"ko", 10000}, {"zh", 40000}, {"zt", 40000}};
 }
 
 struct TrainerOptions {
