@@ -81,7 +81,14 @@ inline void ToKey(const std::u16string& word, std::string& out) {
   }
 }
 
-extern const char kBytes[];  // the words in UTF-8, one after another
+}  // namespace zerin::wordmodel
+
+// The words in UTF-8, one after another (embedded by the build's assembler).
+extern "C" const char zl_wordmodel_bytes[];
+
+namespace zerin::wordmodel {
+
+inline constexpr const char* kBytes = zl_wordmodel_bytes;
 
 // The entry of `key` among `count` entries sorted by their words, or null.
 template <class Entry>
