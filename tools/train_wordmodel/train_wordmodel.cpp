@@ -23,8 +23,8 @@
 //
 // Short-text lists: each language's N most frequent words (default 14 000)
 // made of its own script's letters (train_ngrams/LetterScript.h: Serbian
-// keeps its Cyrillic words), with their frequency per 10^9 words; sorted by
-// word. Chinese, Japanese and Korean have none (their text is not decided by
+// keeps its Cyrillic words), with their frequency per 10^9 of those words;
+// sorted by word. Chinese, Japanese and Korean have none (their text is not decided by
 // words).
 // Deterministic; files are written under temporary names and renamed at the end.
 #include <algorithm>
@@ -179,14 +179,22 @@ bool IsCjkCode(const std::string& code) { return code == "ja" || code == "zh" ||
 
 std::string ShortFile(const std::string& code, const Frequencies& freq, std::size_t count, Split split) {
   const zerin::trainer::Script script = zerin::trainer::ScriptOf(code);
+  // Frequencies among the words of the language's script, so that a list
+  // written mostly in another script (Serbian's, mostly Latin) does not
+  // understate its own script's words.
   std::vector<std::pair<double, std::u16string>> ranked;
+  double total = 0;
   for (const auto& [w, f] : freq.f) {
     const bool letters = std::any_of(w.begin(), w.end(), [&](char16_t u) { return zerin::trainer::InScript(script, u); });
     const bool foreign = std::any_of(w.begin(), w.end(), [&](char16_t u) {
       return u >= 0x0041 && !zerin::trainer::InScript(script, u) && u != u'\'' && u != u'-' && u != u'.';
     });
-    if (letters && !foreign) ranked.emplace_back(f, w);
+    if (letters && !foreign) {
+      ranked.emplace_back(f, w);
+      total += f;
+    }
   }
+  for (auto& [f, w] : ranked) f /= total;
   const std::size_t take = std::min(count, ranked.size());
   std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(take), ranked.end(),
                     [](const auto& x, const auto& y) { return x.first != y.first ? x.first > y.first : x.second < y.second; });
