@@ -25,9 +25,13 @@ inline constexpr std::size_t kMaxMembers = 3;
 inline constexpr double kLogScale = 2048.0;
 inline double FrequencyOf(std::uint16_t q) { return std::exp(static_cast<double>(q) / kLogScale) - 1.0; }
 
+// Where an entry's word stands in kBytes, in two 16-bit halves: the offset's
+// low 16 bits, then its high 8 bits and the length in bytes (at most 255)
+// above them. Words that several lists hold are stored once.
+using Place = std::uint16_t[2];
+
 struct WordEntry {
-  std::uint32_t offset;  // first byte of the word (UTF-8) in kBytes
-  std::uint16_t length;  // bytes
+  Place place;
   std::uint16_t frequency[kMaxMembers];
 };
 
@@ -39,8 +43,7 @@ struct Group {
 };
 
 struct ListEntry {
-  std::uint32_t offset;
-  std::uint16_t length;
+  Place place;
   std::uint16_t frequency;
 };
 
@@ -90,14 +93,20 @@ namespace zerin::wordmodel {
 
 inline constexpr const char* kBytes = zl_wordmodel_bytes;
 
+// The word of an entry (WordEntry or ListEntry).
+template <class Entry>
+std::string_view WordOf(const Entry& e) {
+  const std::size_t offset = e.place[0] | static_cast<std::size_t>(e.place[1] & 0xFFu) << 16;
+  return {kBytes + offset, static_cast<std::size_t>(e.place[1] >> 8)};
+}
+
 // The entry of `key` among `count` entries sorted by their words, or null.
 template <class Entry>
 const Entry* FindWord(const Entry* entries, std::size_t count, std::string_view key) {
-  auto word = [](const Entry& e) { return std::string_view(kBytes + e.offset, e.length); };
   const Entry* end = entries + count;
   const Entry* it =
-      std::lower_bound(entries, end, key, [&word](const Entry& e, std::string_view k) { return word(e) < k; });
-  return it != end && word(*it) == key ? it : nullptr;
+      std::lower_bound(entries, end, key, [](const Entry& e, std::string_view k) { return WordOf(e) < k; });
+  return it != end && WordOf(*it) == key ? it : nullptr;
 }
 extern const Group kGroups[];
 extern const std::size_t kGroupCount;

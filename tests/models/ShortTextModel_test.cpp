@@ -30,10 +30,7 @@ TEST_F(ShortTextModelTest, EmbeddedListsAreSortedAndCoverTheLanguagesWithoutCjkS
       const wordmodel::ListEntry& e = list.words[w];
       lowest = std::min(lowest, e.frequency);
       if (w > 0) {
-        const wordmodel::ListEntry& p = list.words[w - 1];
-        ASSERT_LT(std::string_view(wordmodel::kBytes + p.offset, p.length),
-                  std::string_view(wordmodel::kBytes + e.offset, e.length))
-            << list.code;
+        ASSERT_LT(wordmodel::WordOf(list.words[w - 1]), wordmodel::WordOf(e)) << list.code;
       }
     }
     EXPECT_EQ(list.lowest, lowest) << list.code;
