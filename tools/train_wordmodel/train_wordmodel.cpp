@@ -21,7 +21,7 @@
 // the union with every member's frequency per 10^9 words, so a word selected
 // for one member tells the others too. Sorted by word, UTF-16 order.
 //
-// Short-text lists: each language's N most frequent words (default 14 000)
+// Short-text lists: each language's N most frequent words (default 20 000)
 // made of its own script's letters (train_ngrams/LetterScript.h: Serbian
 // keeps its Cyrillic words), with their frequency per 10^9 of those words;
 // sorted by word. Chinese, Japanese and Korean have none (their text is not decided by
@@ -216,7 +216,7 @@ int main(int argc, char** argv) {
   std::string corpus, outDir;
   Split split = Split::kAll;
   std::size_t perMember = 10000;
-  std::size_t shortWords = 14000;
+  std::size_t shortWords = 20000;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (i + 1 >= argc) Fail("missing value for " + arg);
