@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "detect/Tokenizer.h"
+#include "models/Languages.h"
 #include "models/ProfileLikelihood.h"
 #include "models/WordModelData.h"
 
@@ -44,10 +45,11 @@ std::string DecideCloseGroup(const std::u16string& text, const std::vector<std::
   const Group* group = GroupOf(leader);
   if (group == nullptr) return leader;
 
-  const NGramMap* profiles[kMaxMembers] = {};
-  for (std::size_t m = 0; m < group->memberCount; ++m) profiles[m] = ProfileOf(group->members[m]);
+  std::size_t positions[kMaxMembers];
+  for (std::size_t m = 0; m < group->memberCount; ++m) positions[m] = PositionOf(group->members[m]);
 
-  double ngrams[kMaxMembers] = {}, words[kMaxMembers] = {};
+  std::vector<double> ngrams(Languages::Instance().Entries().size(), 0.0);
+  double words[kMaxMembers] = {};
   std::size_t known = 0;
   std::u16string word;
   std::string key;
@@ -55,7 +57,7 @@ std::string DecideCloseGroup(const std::u16string& text, const std::vector<std::
   for (std::size_t position = 0;;) {
     NextWord(text, position, word);
     if (word.empty()) break;
-    AddLogLikelihoods(word, profiles, group->memberCount, ngrams, bag);
+    AddLogLikelihoods(word, ngrams, bag);
     wordmodel::ToKey(word, key);
     const WordEntry* entry = wordmodel::FindWord(group->words, group->wordCount, key);
     if (entry == nullptr) continue;
@@ -68,7 +70,9 @@ std::string DecideCloseGroup(const std::u16string& text, const std::vector<std::
   // Ties keep the scorer's leader.
   std::size_t best = 0;
   while (group->members[best] != leader) ++best;
-  auto total = [&](std::size_t m) { return settings.prior * ngrams[m] + words[m]; };
+  auto total = [&](std::size_t m) {
+    return settings.prior * (positions[m] != kNoLanguage ? ngrams[positions[m]] : 0.0) + words[m];
+  };
   for (std::size_t m = 0; m < group->memberCount; ++m)
     if (total(m) > total(best)) best = m;
   return group->members[best];

@@ -8,7 +8,6 @@
 #include "detect/Tokenizer.h"
 #include "models/ProfileLikelihood.h"
 #include "models/WordModelData.h"
-#include "platform/Pal.h"
 
 namespace zerin {
 namespace {
@@ -17,15 +16,6 @@ using wordmodel::ListEntry;
 using wordmodel::WordList;
 
 bool IsCounter(std::string_view code) { return code == "NGramCount" || code == "WordCount"; }
-
-// Every letter of the words is a unigram of the profile.
-bool PassesGate(const NGramMap* profile, const std::vector<std::u16string>& words) {
-  if (profile == nullptr) return false;
-  for (const std::u16string& w : words)
-    for (char16_t u : w)
-      if (pal::IsWAlpha(u) && profile->Find(std::u16string_view(&u, 1)) == nullptr) return false;
-  return true;
-}
 
 }  // namespace
 
@@ -46,21 +36,29 @@ std::optional<std::string> DecideShortText(const std::u16string& text, const std
 
   std::vector<std::string> keys(words.size());
   for (std::size_t w = 0; w < words.size(); ++w) wordmodel::ToKey(words[w], keys[w]);
+
+  // The lists' registry positions; a list whose table lacks a letter of the
+  // words is out.
+  std::vector<std::size_t> positions(wordmodel::kShortListCount);
+  for (std::size_t l = 0; l < positions.size(); ++l) positions[l] = PositionOf(wordmodel::kShortLists[l].code);
+  const std::vector<char> gate = HoldsAllLetters(words);
+
+  // Each word's n-grams once, for every language.
+  std::vector<double> ngrams(gate.size(), 0.0);
+  NGramBag bag;
+  for (const std::u16string& w : words) AddLogLikelihoods(w, ngrams, bag);
+
   std::string best;
   double bestScore = 0;
-  NGramBag bag;
   for (std::size_t l = 0; l < wordmodel::kShortListCount; ++l) {
+    if (positions[l] == kNoLanguage || !gate[positions[l]]) continue;
     const WordList& list = wordmodel::kShortLists[l];
-    const NGramMap* profile = ProfileOf(list.code);
-    if (!PassesGate(profile, words)) continue;
-    double ngrams = 0, score = 0;
+    double score = settings.prior * ngrams[positions[l]];
     for (std::size_t w = 0; w < words.size(); ++w) {
-      AddLogLikelihoods(words[w], &profile, 1, &ngrams, bag);
       const ListEntry* entry = wordmodel::FindWord(list.words, list.wordCount, keys[w]);
       score += std::log(entry != nullptr ? wordmodel::FrequencyOf(entry->frequency)
                                          : settings.absentShare * std::max(1.0, wordmodel::FrequencyOf(list.lowest)));
     }
-    score += settings.prior * ngrams;
     const bool better = best.empty() || score > bestScore || (score == bestScore && list.code == leader);
     if (better) {
       best = list.code;
