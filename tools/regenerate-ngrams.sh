@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Apache-2.0
-# Rebuilds the n-gram trainer and regenerates the 49 tables of data/ngrams/
-# from the training corpus, with their licence records (data/provenance/
-# ngrams-*.tsv), data/LICENSES.md and debian/copyright; or, with --check,
-# confirms that regenerating gives the committed tables and records byte for
-# byte (nothing in the repository is touched).
+# Rebuilds the trainers and regenerates, from the whole corpus, the 49 tables
+# of data/ngrams/ and the close groups' word model of data/wordmodel/, with
+# their licence records (data/provenance/ngrams-*.tsv), data/LICENSES.md and
+# debian/copyright; or, with --check, confirms that regenerating gives the
+# committed files and records byte for byte (nothing in the repository is
+# touched).
 #
-# Usage: tools/regenerate-ngrams.sh [--check] [corpus dir] [-- trainer options]
+# Usage: tools/regenerate-ngrams.sh [--check] [corpus dir] [-- n-gram trainer options]
 #   corpus dir  defaults to ../shared/corpus relative to the repository
 #   ZL_BUILD_DIR  build directory for the trainer (default: build-regenerate)
 #   JOBS          parallel compile jobs and trainer threads (default: 6)
@@ -39,33 +40,40 @@ trap 'rm -rf "$records"' EXIT
 build="${ZL_BUILD_DIR:-$repo/build-regenerate}"
 cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZL_BUILD_TESTS=OFF \
   -DZL_BUILD_BENCH=OFF -DZL_BUILD_CLI=OFF >/dev/null
-cmake --build "$build" --target zl_train_ngrams -j "${JOBS:-6}" >/dev/null
+cmake --build "$build" --target zl_train_ngrams zl_train_wordmodel -j "${JOBS:-6}" >/dev/null
 trainer="$build/tools/train_ngrams/zl_train_ngrams"
+wordmodel="$build/tools/train_wordmodel/zl_train_wordmodel"
 
 if [[ $check -eq 0 ]]; then
   "$trainer" --corpus "$corpus" --out "$repo/data/ngrams" --quiet --jobs "${JOBS:-6}" "$@"
+  "$wordmodel" --corpus "$corpus" --out "$repo/data/wordmodel"
   mkdir -p "$repo/data/provenance"
   cp "$records"/ngrams-*.tsv "$repo/data/provenance/"
   /usr/bin/python3 "$repo/tools/licenses/write_licenses.py"
   /usr/bin/python3 "$repo/tools/licenses/write_copyright.py"
-  echo "regenerate-ngrams: wrote $repo/data/ngrams and its licence records"
+  echo "regenerate-ngrams: wrote $repo/data/ngrams, $repo/data/wordmodel and their licence records"
   exit 0
 fi
 
 out="$(mktemp -d)"
 trap 'rm -rf "$out" "$records"' EXIT
-"$trainer" --corpus "$corpus" --out "$out" --quiet --jobs "${JOBS:-6}" "$@"
+mkdir "$out/ngrams" "$out/wordmodel"  # the trainer makes wordmodel/short
+"$trainer" --corpus "$corpus" --out "$out/ngrams" --quiet --jobs "${JOBS:-6}" "$@"
+"$wordmodel" --corpus "$corpus" --out "$out/wordmodel"
 status=0
-for file in "$repo"/data/ngrams/*.txt; do
-  name="$(basename "$file")"
-  if ! cmp -s "$file" "$out/$name"; then
-    echo "regenerate-ngrams: data/ngrams/$name differs from a fresh regeneration" >&2
-    status=1
-  fi
-done
-for file in "$out"/*.txt; do
-  name="$(basename "$file")"
-  [[ -e "$repo/data/ngrams/$name" ]] || { echo "regenerate-ngrams: data/ngrams/$name is missing" >&2; status=1; }
+for kind in ngrams:txt wordmodel:tsv wordmodel/short:tsv; do
+  dir="${kind%%:*}" ext="${kind#*:}"
+  for file in "$repo/data/$dir"/*."$ext"; do
+    name="$(basename "$file")"
+    if ! cmp -s "$file" "$out/$dir/$name"; then
+      echo "regenerate-ngrams: data/$dir/$name differs from a fresh regeneration" >&2
+      status=1
+    fi
+  done
+  for file in "$out/$dir"/*."$ext"; do
+    name="$(basename "$file")"
+    [[ -e "$repo/data/$dir/$name" ]] || { echo "regenerate-ngrams: data/$dir/$name is missing" >&2; status=1; }
+  done
 done
 for file in "$records"/ngrams-*.tsv; do
   name="$(basename "$file")"
@@ -75,6 +83,6 @@ for file in "$records"/ngrams-*.tsv; do
   fi
 done
 if [[ $status -eq 0 ]]; then
-  echo "regenerate-ngrams: all $(ls "$out"/*.txt | wc -l) tables reproduce byte for byte"
+  echo "regenerate-ngrams: all $(ls "$out"/ngrams/*.txt | wc -l) tables and $(ls "$out"/wordmodel/*.tsv "$out"/wordmodel/short/*.tsv | wc -l) word-model files reproduce byte for byte"
 fi
 exit $status

@@ -140,8 +140,13 @@ TEST(NGramTablesTest, EachLanguageTableHoldsLettersOfItsOwnScriptOnly) {
 }
 
 TEST(NGramTablesTest, LanguageTablesRespectTheTrainersSize) {
-  for (std::size_t i = 0; i < kBackground; ++i)
-    EXPECT_LE(Records(i).size(), trainer::kDefaultTableSize) << Show(kNGramIndex[i].code, u"");
+  const auto sizes = trainer::DefaultTableSizes();
+  for (std::size_t i = 0; i < kBackground; ++i) {
+    std::string code;
+    for (char16_t u : std::u16string(kNGramIndex[i].code)) code.push_back(static_cast<char>(u));
+    const auto size = sizes.find(code);
+    EXPECT_LE(Records(i).size(), size != sizes.end() ? size->second : trainer::kDefaultTableSize) << code;
+  }
 }
 
 TEST(NGramTablesTest, IntervalsAreOrderedAndRowsDescendByMid) {

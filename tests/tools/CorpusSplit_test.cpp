@@ -4,6 +4,8 @@
 // the removal of spaces inside CJK text.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "corpus/CjkSpacing.h"
@@ -35,6 +37,28 @@ TEST(CorpusSplitTest, HeldOutWordsFollowTheHashOfTheirBytes) {
   EXPECT_NEAR(held, 1000, 150);
   // The bytes as written decide: a case variant is a different word.
   EXPECT_EQ(IsHeldOutWord("foobar"), 0xBF9CF968u % 10 == 0);
+}
+
+TEST(CorpusSplitTest, HeldOutTokensAreABinomialTenthOfEachCount) {
+  // Within 0..count, the same on every call, and a tenth on average both in
+  // the exact draw (small counts) and in its normal approximation.
+  for (std::uint64_t count : {1ull, 7ull, 999ull, 1000ull, 1001ull, 123456789ull}) {
+    double sum = 0;
+    for (int i = 0; i < 2000; ++i) {
+      const std::string w = "w" + std::to_string(i);
+      const std::uint64_t held = HeldOutTokens(w, count);
+      ASSERT_LE(held, count) << w << " " << count;
+      ASSERT_EQ(held, HeldOutTokens(w, count));
+      sum += static_cast<double>(held);
+    }
+    const double mean = sum / 2000.0, sd = std::sqrt(0.09 * static_cast<double>(count) / 2000.0);
+    EXPECT_NEAR(mean, 0.1 * static_cast<double>(count), 5 * sd + 1e-9) << count;
+  }
+  EXPECT_EQ(HeldOutTokens("any", 0), 0u);
+  // A frequent word is in both parts (what the split by types never allowed).
+  const std::uint64_t held = HeldOutTokens("the", 22800200);
+  EXPECT_GT(held, 2270000u);
+  EXPECT_LT(held, 2290000u);
 }
 
 TEST(CorpusSplitTest, Utf8RoundTripsAndRejectsMalformedInput) {

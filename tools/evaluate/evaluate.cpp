@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: Apache-2.0
 // zl_evaluate: runs every item of a development set (<dir>/<category>/<code>.txt,
-// one item a line, as zl_devset writes it) through
+// one item a line, as zl_devset writes it; a category may hold only some
+// languages, cjk-latin only ja, zh, zt and ko) through
 //   * DetectLanguages (scorer only): correct when the result is ResultSuccess
 //     and the first entry is the expected code;
 //   * the plain DetectLanguage(text, false, code) (stop-word fast path, then
 //     the scorer with the default threshold): correct when ResultSuccess with
 //     the expected code;
+//   * DetectLanguages followed by the word model, as the new interface
+//     decides: the short-text model for texts of one or two words
+//     (models/ShortTextModel.h), otherwise the close groups' word model
+//     (models/CloseGroupModel.h); correct when its answer is the expected code;
 // and writes a Markdown report: per category and language the accuracy, the
 // undetermined rate (undetermined counts as wrong) and the three most frequent
 // wrong answers; the mean per category over the languages and overall; the
@@ -13,8 +18,11 @@
 // kept as it is (hand-written measurements such as the table-size sweep).
 //
 // Usage: zl_evaluate --devset <dir> --out <report.md> [--jobs N] [--summary]
-//   --summary prints only the means (for sweeps) and writes nothing unless
-//   --out is given.
+//                    [--prior W] [--smoothing S] [--short-prior W] [--absent-share A]
+//   --summary prints only the means and the close groups' members (for
+//   sweeps) and writes nothing unless --out is given; --prior and --smoothing
+//   set the close groups' constants (CloseGroupSettings), --short-prior and
+//   --absent-share the short-text model's (ShortTextSettings), for a sweep.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -30,13 +38,21 @@
 #include <vector>
 
 #include "ZerinLanguage.h"
-#include "text/Utf8.h"
+#include "models/CloseGroupModel.h"
+#include "models/ShortTextModel.h"
 #include "models/NGramRecord.h"
+#include "text/Utf8.h"
 
 namespace {
 
-const char* const kCategories[] = {"sentences", "word-pairs", "single-words"};
-constexpr std::size_t kCategoryCount = 3;
+const char* const kCategories[] = {"sentences",         "word-pairs",          "single-words", "unseen-sentences",
+                                   "unseen-word-pairs", "unseen-single-words", "cjk-latin"};
+constexpr std::size_t kCategoryCount = 7;
+constexpr std::size_t kCjkLatin = 6;
+constexpr std::size_t kMainCategories = 3;  // the overall mean is theirs
+// The members of the close groups, in the order the summary lists them.
+const char* const kGroupMembers[] = {"hr", "bs", "sl", "ms", "id", "no", "da", "sv",
+                                     "cs", "sk", "xh", "zu", "st", "es", "ca", "pt"};
 const std::string kNotesBegin = "<!-- notes start -->";
 const std::string kNotesEnd = "<!-- notes end -->";
 
@@ -67,8 +83,17 @@ struct Job {
   std::size_t category;
   std::string code;
   std::vector<std::u16string> items;
-  Tally scorer, detect;  // DetectLanguages, DetectLanguage
+  Tally scorer, detect, model;  // DetectLanguages, DetectLanguage, with the word model
 };
+
+zerin::CloseGroupSettings gSettings;
+zerin::ShortTextSettings gShortSettings;
+
+// The new interface's decision after the scorer.
+std::string WithWordModel(const std::u16string& text, const std::vector<std::string>& languages) {
+  if (const auto decided = zerin::DecideShortText(text, languages, gShortSettings)) return *decided;
+  return zerin::DecideCloseGroup(text, languages, gSettings);
+}
 
 std::vector<std::u16string> ReadItems(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -91,12 +116,19 @@ void Run(Job& job) {
   std::string code;
   for (const std::u16string& item : job.items) {
     ++job.scorer.items;
-    if (detector.DetectLanguages(item, false, languages, scores) == ResultSuccess && !languages.empty()) {
+    ++job.model.items;
+    const bool decided = detector.DetectLanguages(item, false, languages, scores) == ResultSuccess && !languages.empty();
+    if (decided) {
       if (languages[0] == job.code) ++job.scorer.correct;
       else ++job.scorer.wrong[languages[0]];
     } else {
       ++job.scorer.undetermined;
     }
+    // The word model may answer where the scorer could not (short texts).
+    const std::string answer = WithWordModel(item, decided ? languages : std::vector<std::string>());
+    if (answer.empty()) ++job.model.undetermined;
+    else if (answer == job.code) ++job.model.correct;
+    else ++job.model.wrong[answer];
     ++job.detect.items;
     if (detector.DetectLanguage(item, false, code) == ResultSuccess && !code.empty()) {
       if (code == job.code) ++job.detect.correct;
@@ -141,7 +173,11 @@ int main(int argc, char** argv) {
     if (arg == "--devset") devset = value;
     else if (arg == "--out") outPath = value;
     else if (arg == "--jobs") jobs = static_cast<unsigned>(std::max(1l, std::strtol(value.c_str(), nullptr, 10)));
-    else Fail("unknown argument '" + arg + "'\nusage: zl_evaluate --devset <dir> --out <report.md> [--jobs N] [--summary]");
+    else if (arg == "--prior") gSettings.prior = std::strtod(value.c_str(), nullptr);
+    else if (arg == "--smoothing") gSettings.smoothing = std::strtod(value.c_str(), nullptr);
+    else if (arg == "--short-prior") gShortSettings.prior = std::strtod(value.c_str(), nullptr);
+    else if (arg == "--absent-share") gShortSettings.absentShare = std::strtod(value.c_str(), nullptr);
+    else Fail("unknown argument '" + arg + "'\nusage: zl_evaluate --devset <dir> --out <report.md> [--jobs N] [--summary] [--prior W] [--smoothing S]");
   }
   if (devset.empty() || (outPath.empty() && !summary))
     Fail("usage: zl_evaluate --devset <dir> --out <report.md> [--jobs N] [--summary]");
@@ -151,8 +187,10 @@ int main(int argc, char** argv) {
   std::vector<Job> work;
   for (std::size_t c = 0; c < kCategoryCount; ++c)
     for (const std::string& code : codes) {
-      Job job{c, code, ReadItems(devset + "/" + kCategories[c] + "/" + code + ".txt"), {}, {}};
-      work.push_back(std::move(job));
+      const std::string path = devset + "/" + kCategories[c] + "/" + code + ".txt";
+      if (c >= kMainCategories && !std::filesystem::exists(path)) continue;
+      Job job{c, code, ReadItems(path), {}, {}, {}};
+      if (!job.items.empty()) work.push_back(std::move(job));
     }
   // Sentences first: they take longest, so the threads finish together.
   std::vector<std::size_t> order(work.size());
@@ -171,48 +209,77 @@ int main(int argc, char** argv) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   std::size_t totalItems = 0;
-  double mean[kCategoryCount][4] = {};  // scorer acc, scorer undet, detect acc, detect undet
+  // Per category: scorer acc, scorer undet, detect acc, detect undet, model acc; languages.
+  double mean[kCategoryCount][5] = {};
+  std::size_t languagesIn[kCategoryCount] = {};
   for (const Job& job : work) {
     totalItems += job.items.size();
-    mean[job.category][0] += job.scorer.Accuracy() / static_cast<double>(codes.size());
-    mean[job.category][1] += job.scorer.Undetermined() / static_cast<double>(codes.size());
-    mean[job.category][2] += job.detect.Accuracy() / static_cast<double>(codes.size());
-    mean[job.category][3] += job.detect.Undetermined() / static_cast<double>(codes.size());
+    mean[job.category][0] += job.scorer.Accuracy();
+    mean[job.category][1] += job.scorer.Undetermined();
+    mean[job.category][2] += job.detect.Accuracy();
+    mean[job.category][3] += job.detect.Undetermined();
+    mean[job.category][4] += job.model.Accuracy();
+    ++languagesIn[job.category];
   }
-  double overall[4] = {};
   for (std::size_t c = 0; c < kCategoryCount; ++c)
-    for (int k = 0; k < 4; ++k) overall[k] += mean[c][k] / kCategoryCount;
+    for (double& v : mean[c]) v /= static_cast<double>(std::max<std::size_t>(1, languagesIn[c]));
+  double overall[5] = {};
+  for (std::size_t c = 0; c < kMainCategories; ++c)
+    for (int k = 0; k < 5; ++k) overall[k] += mean[c][k] / kMainCategories;
 
   std::ostringstream md;
-  md << "| category | DetectLanguages | undetermined | DetectLanguage | undetermined |\n|---|---:|---:|---:|---:|\n";
+  md << "| category | languages | DetectLanguages | undetermined | DetectLanguage | undetermined | with the word model |\n"
+        "|---|---:|---:|---:|---:|---:|---:|\n";
   for (std::size_t c = 0; c < kCategoryCount; ++c)
-    md << "| " << kCategories[c] << " | " << Percent(mean[c][0]) << " | " << Percent(mean[c][1]) << " | "
-       << Percent(mean[c][2]) << " | " << Percent(mean[c][3]) << " |\n";
-  md << "| overall | " << Percent(overall[0]) << " | " << Percent(overall[1]) << " | " << Percent(overall[2]) << " | "
-     << Percent(overall[3]) << " |\n";
+    if (languagesIn[c] > 0)
+      md << "| " << kCategories[c] << " | " << languagesIn[c] << " | " << Percent(mean[c][0]) << " | "
+         << Percent(mean[c][1]) << " | " << Percent(mean[c][2]) << " | " << Percent(mean[c][3]) << " | "
+         << Percent(mean[c][4]) << " |\n";
+  md << "| overall (first three) | | " << Percent(overall[0]) << " | " << Percent(overall[1]) << " | "
+     << Percent(overall[2]) << " | " << Percent(overall[3]) << " | " << Percent(overall[4]) << " |\n";
   const std::string means = md.str();
-  if (summary) std::cout << means << totalItems << " items in " << Percent(seconds) << " s\n";
+  if (summary) {
+    std::cout << means << totalItems << " items in " << Percent(seconds) << " s\n";
+    // The close groups' members and the CJK languages: DetectLanguages / with the word model.
+    for (std::size_t c : {std::size_t{0}, std::size_t{3}, kCjkLatin}) {
+      std::cout << kCategories[c] << ":";
+      for (const Job& job : work) {
+        if (job.category != c) continue;
+        const bool member = std::find(std::begin(kGroupMembers), std::end(kGroupMembers), job.code) != std::end(kGroupMembers);
+        if (member || c == kCjkLatin || job.code == "ja" || job.code == "zh" || job.code == "zt" || job.code == "ko")
+          std::cout << " " << job.code << " " << Percent(job.scorer.Accuracy()) << "/" << Percent(job.model.Accuracy());
+      }
+      std::cout << "\n";
+    }
+  }
   if (outPath.empty()) return 0;
 
   std::ostringstream report;
   report << "# Detection accuracy on the development set\n\n"
          << "Generated by zl_evaluate; do not edit outside the notes section. Regenerate with\n"
          << "`tools/regenerate-accuracy.sh` (builds the development set from the held-out part of\n"
-         << "the corpus and the UDHR with zl_devset, then runs zl_evaluate).\n\n"
+         << "the corpus and the UDHR with zl_devset, trains the development models on the training\n"
+         << "part with the committed settings, then runs zl_evaluate on a library built from them).\n\n"
          << "Accuracy in percent of the items; an undetermined answer counts as wrong. DetectLanguages\n"
          << "is the scorer alone (first entry when determined); DetectLanguage is the plain overload\n"
-         << "(stop-word fast path, then the scorer, default threshold). Means are over the 48 languages.\n\n"
+         << "(stop-word fast path, then the scorer, default threshold); \"with the word model\" is\n"
+         << "DetectLanguages followed by the word model, the decision of the new interface: the\n"
+         << "short-text model for one or two words (models/ShortTextModel.h), otherwise the close\n"
+         << "groups' model (models/CloseGroupModel.h). Means are over the languages of each category;\n"
+         << "\"overall\" is the mean of the first three categories.\n\n"
          << "## Means\n\n" << means << "\n"
          << totalItems << " items, " << Percent(seconds) << " s on " << jobs << " threads.\n\n";
   for (std::size_t c = 0; c < kCategoryCount; ++c) {
     report << "## " << kCategories[c] << "\n\n"
            << "| code | DetectLanguages | undetermined | most frequent wrong answers | DetectLanguage | undetermined "
-              "| most frequent wrong answers |\n|---|---:|---:|---|---:|---:|---|\n";
+              "| most frequent wrong answers | with the word model | most frequent wrong answers |\n"
+              "|---|---:|---:|---|---:|---:|---|---:|---|\n";
     for (const Job& job : work) {
       if (job.category != c) continue;
       report << "| " << job.code << " | " << Percent(job.scorer.Accuracy()) << " | " << Percent(job.scorer.Undetermined())
              << " | " << job.scorer.TopWrong() << " | " << Percent(job.detect.Accuracy()) << " | "
-             << Percent(job.detect.Undetermined()) << " | " << job.detect.TopWrong() << " |\n";
+             << Percent(job.detect.Undetermined()) << " | " << job.detect.TopWrong() << " | "
+             << Percent(job.model.Accuracy()) << " | " << job.model.TopWrong() << " |\n";
     }
     report << "\n";
   }
@@ -220,14 +287,14 @@ int main(int argc, char** argv) {
     std::ifstream comp(devset + "/composition.tsv");
     std::string line;
     if (comp && std::getline(comp, line)) {
-      report << "## Development set\n\nItems per language and where they come from (held-out corpus lines and word "
-                "types, the UDHR, pseudo-items sampled from held-out words by frequency):\n\n";
+      report << "## Development set\n\nItems per language and where they come from (held-out corpus lines, the UDHR, "
+                "pseudo-items sampled from held-out tokens by frequency; the cjk-latin lines):\n\n";
       auto row = [](const std::string& l) {
         std::string r = "| ";
         for (char ch : l) r += ch == '\t' ? std::string(" | ") : std::string(1, ch);
         return r + " |\n";
       };
-      report << row(line) << "|---|---:|---:|---:|---:|---:|---:|---:|\n";
+      report << row(line) << "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
       while (std::getline(comp, line)) report << row(line);
       report << "\n";
     }

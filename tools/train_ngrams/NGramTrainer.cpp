@@ -58,7 +58,16 @@ struct SourceCounts {
   double letters = 0;  // unigram occurrences, the source's size
 };
 
-void CountText(const std::u16string& text, double weight, const LanguageSetup& setup, NGramBag& bag,
+// Whether every unit of the n-gram may stand in the language's table.
+bool InTableScript(const std::u16string_view gram, const LanguageSetup& setup) {
+  return std::all_of(gram.begin(), gram.end(), [&setup](char16_t u) {
+    return IsTableUnit(u) && (u == u'_' || u == u'\'' || InScript(setup.script, u));
+  });
+}
+
+// Counts the text's n-grams; with `allScripts` also those of other scripts
+// (for the estimates only: the table still selects its own script's).
+void CountText(const std::u16string& text, double weight, const LanguageSetup& setup, bool allScripts, NGramBag& bag,
                SourceCounts& out) {
   std::size_t position = 0;
   for (;;) {
@@ -70,14 +79,12 @@ void CountText(const std::u16string& text, double weight, const LanguageSetup& s
     ExtractNGrams(word, bag);
     for (const auto& [gram, count] : bag) {
       if (gram.size() > setup.maxLength) continue;
-      if (!std::all_of(gram.begin(), gram.end(), [&setup](char16_t u) {
-            return IsTableUnit(u) && (u == u'_' || u == u'\'' || InScript(setup.script, u));
-          }))
-        continue;
+      const bool own = InTableScript(gram, setup);
+      if (!own && !(allScripts && std::all_of(gram.begin(), gram.end(), IsTableUnit))) continue;
       Key key{};
       std::copy(gram.begin(), gram.end(), key.begin());
       out.counts[key] += count * weight;
-      if (gram.size() == 1) out.letters += count * weight;
+      if (gram.size() == 1 && own) out.letters += count * weight;
     }
   }
 }
@@ -87,7 +94,8 @@ std::string Where(const std::string& path, std::size_t lineIndex) {
 }
 
 // Training entries of a word list: "word<TAB>count" per line.
-SourceCounts CountWordList(const std::string& path, const LanguageSetup& setup, double exponent) {
+SourceCounts CountWordList(const std::string& path, const LanguageSetup& setup, double exponent, corpus::Split split,
+                           bool allScripts) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw TrainerError(path + ": cannot open");
   SourceCounts out;
@@ -102,18 +110,20 @@ SourceCounts CountWordList(const std::string& path, const LanguageSetup& setup, 
     const std::string countText = line.substr(tab + 1);
     errno = 0;
     char* end = nullptr;
-    const unsigned long long count = std::strtoull(countText.c_str(), &end, 10);
+    unsigned long long count = std::strtoull(countText.c_str(), &end, 10);
     if (countText.empty() || *end != '\0' || errno == ERANGE || count == 0)
       throw TrainerError(Where(path, i) + ": bad count '" + countText + "'");
-    if (corpus::IsHeldOutWord(field)) continue;
+    if (split == corpus::Split::kTraining) count -= corpus::HeldOutTokens(field, count);
+    if (count == 0) continue;
     if (!text::TryDecodeUtf8(field, word)) throw TrainerError(Where(path, i) + ": invalid UTF-8");
-    CountText(word, std::pow(static_cast<double>(count), exponent), setup, bag, out);
+    CountText(word, std::pow(static_cast<double>(count), exponent), setup, allScripts, bag, out);
   }
   return out;
 }
 
 // Training lines of running text; a missing file is no text.
-SourceCounts CountRunningText(const std::string& path, const LanguageSetup& setup) {
+SourceCounts CountRunningText(const std::string& path, const LanguageSetup& setup, corpus::Split split,
+                              bool allScripts) {
   SourceCounts out;
   std::ifstream in(path, std::ios::binary);
   if (!in) return out;
@@ -121,10 +131,10 @@ SourceCounts CountRunningText(const std::string& path, const LanguageSetup& setu
   std::u16string text;
   std::string line;
   for (std::size_t i = 0; std::getline(in, line); ++i) {
-    if (corpus::IsHeldOutLine(i)) continue;
+    if (split == corpus::Split::kTraining && corpus::IsHeldOutLine(i)) continue;
     if (!text::TryDecodeUtf8(line, text)) throw TrainerError(Where(path, i) + ": invalid UTF-8");
     if (corpus::IsUnspacedLanguage(setup.code)) corpus::JoinCjkSpaces(text);
-    CountText(text, 1.0, setup, bag, out);
+    CountText(text, 1.0, setup, allScripts, bag, out);
   }
   return out;
 }
@@ -152,8 +162,11 @@ struct LanguageCounts {
 };
 
 LanguageCounts CountLanguage(const LanguageSetup& setup, const TrainerOptions& options) {
-  SourceCounts list = CountWordList(options.corpusDir + "/words/" + setup.code + ".tsv", setup, options.countExponent);
-  SourceCounts text = CountRunningText(options.corpusDir + "/text/" + setup.code + ".txt", setup);
+  SourceCounts list =
+      CountWordList(options.corpusDir + "/words/" + setup.code + ".tsv", setup, options.countExponent, options.split,
+                   options.estimateAllScripts);
+  SourceCounts text = CountRunningText(options.corpusDir + "/text/" + setup.code + ".txt", setup, options.split,
+                                       options.estimateAllScripts);
 
   // Shares proportional to the square root of each source's size (the text's
   // weighted), scaled so that the combined letter total is the sum of both.
@@ -187,12 +200,14 @@ LanguageCounts CountLanguage(const LanguageSetup& setup, const TrainerOptions& o
     const Key& key = out.grams[i].first;
     const std::size_t n = LengthOf(key);
     if (n == 0) continue;  // never counted; keeps the weight look-up in range
+    if (!InTableScript(ToString(key), setup)) continue;
     double w = options.lengthWeights[n - 1];
     const bool boundaryBigram = n == 2 && (key[0] == u'_' || key[1] == u'_');
     if (setup.reduceBoundaryBigrams && boundaryBigram) w *= options.boundaryBigramWeight;
     if (w > 0) order.emplace_back(out.grams[i].second * w, i);
   }
-  const std::size_t keep = std::min(options.tableSize, order.size());
+  const auto size = options.tableSizes.find(setup.code);
+  const std::size_t keep = std::min(size != options.tableSizes.end() ? size->second : options.tableSize, order.size());
   std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(keep), order.end(),
                     [](const auto& x, const auto& y) { return x.first != y.first ? x.first > y.first : x.second < y.second; });
   for (std::size_t i = 0; i < keep; ++i) out.selected.push_back(out.grams[order[i].second].first);
@@ -278,7 +293,7 @@ std::vector<Table> TrainTables(const std::vector<LanguageSetup>& languages, cons
       std::vector<std::pair<double, std::size_t>> markers;
       for (std::size_t k = 0; k < own.grams.size(); ++k) {
         const Key& key = own.grams[k].first;
-        if (options.lengthWeights[LengthOf(key) - 1] <= 0) continue;
+        if (options.lengthWeights[LengthOf(key) - 1] <= 0 || !InTableScript(ToString(key), languages[i])) continue;
         if (std::binary_search(keptSorted.begin(), keptSorted.end(), key)) continue;
         const double ratio = std::log(own.Probability(key, a) / other.Probability(key, a));
         if (ratio > 1.0) markers.emplace_back(own.grams[k].second * ratio, k);

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 // Trains the built-in n-gram tables from the corpus.
 //
-// Counting: every training line of text/<code>.txt and every training entry of
-// words/<code>.tsv (see corpus/HeldOut.h for the held-out part, which is never
-// read) goes through the library's own NextWord and ExtractNGrams, so training
+// Counting: every line of text/<code>.txt and every entry of words/<code>.tsv
+// (with --split training only the training part, see corpus/HeldOut.h: the
+// held-out lines are skipped and each entry counts its training tokens) goes
+// through the library's own NextWord and ExtractNGrams, so training
 // sees exactly the words and n-grams the scorer sees. A list entry counts with
 // its frequency raised to a power below 1 (countExponent) as weight, a text
 // line with weight 1.
@@ -42,10 +43,12 @@
 
 #include <array>
 #include <cstddef>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "corpus/HeldOut.h"
 #include "train_ngrams/LetterScript.h"
 
 namespace zerin::trainer {
@@ -63,9 +66,20 @@ enum class BackgroundModel {
   kLackingMax,   // likewise with the largest such p_L(g)
 };
 
+// Larger tables for the languages written in scripts of their own, chosen by
+// the sweep of data/ACCURACY.md: a Han or kana run carries few n-grams of its
+// own, and the more of them the table knows, the less a few Latin words in
+// the text outweigh it.
+inline std::map<std::string, std::size_t> DefaultTableSizes() {
+  return {{"ja", 10000}, {"ko", 10000}, {"zh", 40000}, {"zt", 40000}};
+}
+
 struct TrainerOptions {
   std::string corpusDir;
+  corpus::Split split = corpus::Split::kAll;
   std::size_t tableSize = kDefaultTableSize;  // records per language table, at most
+  // Per-language exceptions to tableSize.
+  std::map<std::string, std::size_t> tableSizes = DefaultTableSizes();
   double smoothing = 0.5;                     // additive constant a
   // Selection weight of each n-gram length (index 0 = unigrams). Five-grams
   // count half: they are the most word-specific and carry over least to
@@ -90,6 +104,11 @@ struct TrainerOptions {
   // corpus's own rule). Running text is the form detection sees; the lists are
   // mostly subtitle and web vocabularies.
   double textWeight = 2.0;
+  // Count the n-grams of other scripts too (Latin words in Chinese text, say)
+  // for the estimates, the background's among them, though a table holds its
+  // own script's only: a language whose text does carry Latin words is then
+  // not judged as if it never did.
+  bool estimateAllScripts = true;
   BackgroundModel background = BackgroundModel::kLackingMean;
   unsigned jobs = 8;
 };

@@ -2,11 +2,12 @@
 // zl_train_ngrams: writes the 49 n-gram tables (<code>.txt for the 48
 // languages of the built-in index, then Overall.txt) from the corpus.
 //
-// Usage: zl_train_ngrams --corpus <dir> --out <dir> [--table-size N]
+// Usage: zl_train_ngrams --corpus <dir> --out <dir> [--split all|training]
+//                        [--table-size N] [--table-sizes code=N,...]
 //                        [--smoothing A] [--length-weights w1,w2,w3,w4,w5]
 //                        [--background mean|lacking-mean|lacking-max] [--pair-quota S]
 //                        [--boundary-bigram-weight W] [--count-exponent E]
-//                        [--text-weight W] [--jobs N] [--quiet]
+//                        [--text-weight W] [--estimate-all-scripts 0|1] [--jobs N] [--quiet]
 // Without model options it writes the committed tables (see NGramTrainer.h).
 //
 // All files are written to temporary names first and renamed only once every
@@ -30,11 +31,12 @@ using zerin::trainer::TrainerOptions;
 
 [[noreturn]] void Usage(const std::string& problem) {
   std::cerr << "zl_train_ngrams: " << problem << "\n"
-            << "usage: zl_train_ngrams --corpus <dir> --out <dir> [--table-size N] [--smoothing A]\n"
+            << "usage: zl_train_ngrams --corpus <dir> --out <dir> [--split all|training]\n"
+            << "                       [--table-size N] [--table-sizes code=N,...] [--smoothing A]\n"
             << "                       [--length-weights w1,..,w5]\n"
             << "                       [--background mean|lacking-mean|lacking-max] [--pair-quota S]\n"
             << "                       [--boundary-bigram-weight W] [--count-exponent E]\n"
-            << "                       [--text-weight W] [--jobs N] [--quiet]\n";
+            << "                       [--text-weight W] [--estimate-all-scripts 0|1] [--jobs N] [--quiet]\n";
   std::exit(2);
 }
 
@@ -73,6 +75,30 @@ int main(int argc, char** argv) {
     } else if (arg == "--table-size") {
       options.tableSize = static_cast<std::size_t>(ParseNumber(arg, value(), 1));
       modelArgs.push_back(arg + " " + std::to_string(options.tableSize));
+    } else if (arg == "--split") {
+      const std::string v = value();
+      if (v == "all") options.split = zerin::corpus::Split::kAll;
+      else if (v == "training") options.split = zerin::corpus::Split::kTraining;
+      else Usage("bad value for --split: '" + v + "' (all or training)");
+      if (v != "all") modelArgs.push_back(arg + " " + v);
+    } else if (arg == "--table-sizes") {
+      // Replaces the default exceptions as a whole; "" leaves none.
+      const std::string v = value();
+      options.tableSizes.clear();
+      std::stringstream ss(v);
+      std::string part;
+      while (std::getline(ss, part, ',')) {
+        const std::size_t eq = part.find('=');
+        if (eq == std::string::npos || eq == 0) Usage("bad value for --table-sizes: '" + v + "' (code=N,...)");
+        options.tableSizes[part.substr(0, eq)] = static_cast<std::size_t>(ParseNumber(arg, part.substr(eq + 1), 1));
+      }
+      if (options.tableSizes != zerin::trainer::DefaultTableSizes())
+        modelArgs.push_back(arg + " " + (v.empty() ? std::string("''") : v));
+    } else if (arg == "--estimate-all-scripts") {
+      const std::string v = value();
+      if (v != "0" && v != "1") Usage("--estimate-all-scripts takes 0 or 1");
+      options.estimateAllScripts = v == "1";
+      if (!options.estimateAllScripts) modelArgs.push_back(arg + " " + v);
     } else if (arg == "--smoothing") {
       const std::string v = value();
       options.smoothing = ParseNumber(arg, v, 1e-9);

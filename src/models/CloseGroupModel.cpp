@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: Apache-2.0
+#include "models/CloseGroupModel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string_view>
+
+#include "detect/Tokenizer.h"
+#include "models/Languages.h"
+#include "models/ProfileLikelihood.h"
+#include "models/WordModelData.h"
+
+namespace zerin {
+namespace {
+
+using wordmodel::Group;
+using wordmodel::kMaxMembers;
+using wordmodel::WordEntry;
+
+const Group* GroupOf(std::string_view code) {
+  for (std::size_t g = 0; g < wordmodel::kGroupCount; ++g)
+    for (std::size_t m = 0; m < wordmodel::kGroups[g].memberCount; ++m)
+      if (code == wordmodel::kGroups[g].members[m]) return &wordmodel::kGroups[g];
+  return nullptr;
+}
+
+bool IsCounter(std::string_view code) { return code == "NGramCount" || code == "WordCount"; }
+
+}  // namespace
+
+std::vector<std::string> CloseGroupOf(const std::string& code) {
+  std::vector<std::string> out;
+  if (const Group* group = GroupOf(code))
+    for (std::size_t m = 0; m < group->memberCount; ++m) out.emplace_back(group->members[m]);
+  return out;
+}
+
+std::string DecideCloseGroup(const std::u16string& text, const std::vector<std::string>& languages,
+                             const CloseGroupSettings& settings) {
+  auto first = std::find_if(languages.begin(), languages.end(), [](const std::string& c) { return !IsCounter(c); });
+  if (first == languages.end()) return "";
+  const std::string& leader = *first;
+  const Group* group = GroupOf(leader);
+  if (group == nullptr) return leader;
+
+  std::size_t positions[kMaxMembers];
+  for (std::size_t m = 0; m < group->memberCount; ++m) positions[m] = PositionOf(group->members[m]);
+
+  std::vector<double> ngrams(Languages::Instance().Entries().size(), 0.0);
+  double words[kMaxMembers] = {};
+  std::size_t known = 0;
+  std::u16string word;
+  std::string key;
+  NGramBag bag;
+  for (std::size_t position = 0;;) {
+    NextWord(text, position, word);
+    if (word.empty()) break;
+    AddLogLikelihoods(word, ngrams, bag);
+    wordmodel::ToKey(word, key);
+    const WordEntry* entry = wordmodel::FindWord(group->words, group->wordCount, key);
+    if (entry == nullptr) continue;
+    ++known;
+    for (std::size_t m = 0; m < group->memberCount; ++m)
+      words[m] += std::log(wordmodel::FrequencyOf(entry->frequency[m]) + settings.smoothing);
+  }
+  if (known == 0) return leader;
+
+  // Ties keep the scorer's leader.
+  std::size_t best = 0;
+  while (group->members[best] != leader) ++best;
+  auto total = [&](std::size_t m) {
+    return settings.prior * (positions[m] != kNoLanguage ? ngrams[positions[m]] : 0.0) + words[m];
+  };
+  for (std::size_t m = 0; m < group->memberCount; ++m)
+    if (total(m) > total(best)) best = m;
+  return group->members[best];
+}
+
+}  // namespace zerin

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: Apache-2.0
+// The n-gram log-likelihood of words under every language profile at once,
+// for the word-level decisions (CloseGroupModel, ShortTextModel), read from
+// the registry's combined n-gram index: one probe per n-gram gives the terms
+// of every language. A language gains, for each n-gram of a word
+// (ExtractNGrams, with its count), count times (its record's mid value minus
+// the scorer's missing value) when its table holds the n-gram, and nothing
+// otherwise: the background and the missing value are the same for every
+// language and left out, so only differences between languages mean anything.
+// Reads the registry, so Languages::Initialize must have run (otherwise
+// ZerinLanguageException code 5, as the scorer).
+#ifndef ZERIN_MODELS_PROFILELIKELIHOOD_H_
+#define ZERIN_MODELS_PROFILELIKELIHOOD_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "detect/Tokenizer.h"
+
+namespace zerin {
+
+inline constexpr std::size_t kNoLanguage = static_cast<std::size_t>(-1);
+
+// The registry position of the language with this narrow code (its number in
+// the combined index), or kNoLanguage.
+std::size_t PositionOf(std::string_view code);
+
+// Adds the word's log-likelihood terms to `sums`, one per registry position
+// (sized by the caller to the number of languages). `bag` is scratch.
+void AddLogLikelihoods(const std::u16string& word, std::vector<double>& sums, NGramBag& bag);
+
+// For each registry position: whether that language's table holds every
+// letter of the words as a unigram (the letters of its script).
+std::vector<char> HoldsAllLetters(const std::vector<std::u16string>& words);
+
+}  // namespace zerin
+
+#endif  // ZERIN_MODELS_PROFILELIKELIHOOD_H_

@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: Apache-2.0
+#include "models/CloseGroupModel.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "models/WordModelData.h"
+#include "models/Languages.h"
+
+namespace zerin {
+namespace {
+
+class CloseGroupModelTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { Languages::Initialize(); }
+};
+
+TEST_F(CloseGroupModelTest, EmbeddedModelIsWellFormed) {
+  ASSERT_GT(wordmodel::kGroupCount, 0u);
+  std::set<std::string> seen;
+  for (std::size_t g = 0; g < wordmodel::kGroupCount; ++g) {
+    const wordmodel::Group& group = wordmodel::kGroups[g];
+    ASSERT_GE(group.memberCount, 2u);
+    ASSERT_LE(group.memberCount, wordmodel::kMaxMembers);
+    for (std::size_t m = 0; m < group.memberCount; ++m) {
+      EXPECT_TRUE(Languages::IsKnownLanguage(group.members[m])) << group.members[m];
+      EXPECT_TRUE(seen.insert(group.members[m]).second) << group.members[m] << " in two groups";
+    }
+    EXPECT_GT(group.wordCount, 100u) << group.members[0];
+    for (std::size_t w = 0; w < group.wordCount; ++w) {
+      const wordmodel::WordEntry& e = group.words[w];
+      ASSERT_FALSE(wordmodel::WordOf(e).empty());
+      if (w > 0) {
+        EXPECT_LT(wordmodel::WordOf(group.words[w - 1]), wordmodel::WordOf(e));
+      }
+      for (std::size_t m = 0; m < wordmodel::kMaxMembers; ++m) EXPECT_LE(wordmodel::FrequencyOf(e.frequency[m]), 1.001e9);
+    }
+  }
+}
+
+TEST_F(CloseGroupModelTest, WordsAreLookedUpAsUtf8) {
+  std::string key = "stale";
+  wordmodel::ToKey(u"a\u00E9\u4E2D\U0001F600", key);
+  EXPECT_EQ(key, "a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80");
+  // A lone surrogate of either kind, also at the end, is U+FFFD.
+  wordmodel::ToKey(std::u16string{u'x', static_cast<char16_t>(0xDC00), u'y', static_cast<char16_t>(0xD800)}, key);
+  EXPECT_EQ(key, "x\xEF\xBF\xBDy\xEF\xBF\xBD");
+  wordmodel::ToKey(u"", key);
+  EXPECT_TRUE(key.empty());
+}
+
+TEST_F(CloseGroupModelTest, GroupsAreTheCloseLanguages) {
+  EXPECT_EQ(CloseGroupOf("bs"), (std::vector<std::string>{"hr", "bs", "sl"}));
+  EXPECT_EQ(CloseGroupOf("id"), (std::vector<std::string>{"ms", "id"}));
+  EXPECT_EQ(CloseGroupOf("pt"), (std::vector<std::string>{"es", "ca", "pt"}));
+  EXPECT_TRUE(CloseGroupOf("en").empty());
+  EXPECT_TRUE(CloseGroupOf("gl").empty());
+}
+
+TEST_F(CloseGroupModelTest, WordsDecideBetweenMembers) {
+  struct Case {
+    std::u16string text;
+    std::vector<std::string> languages;
+    std::string expected;
+  } const cases[] = {
+      // The scorer's leader is the partner; the text's function words tell.
+      {u"Jeg har ikke hørt noget af ham i nogle dage, og det er mig ligegyldigt", {"no", "NGramCount", "WordCount"}, "da"},
+      {u"Jeg har ikke hørt noe fra ham på noen dager, og det blir bra for meg", {"da", "NGramCount", "WordCount"}, "no"},
+      {u"Saya tidak boleh pergi sebab kereta itu rosak dan kami perlu menunggu", {"id", "NGramCount", "WordCount"}, "ms"},
+      {u"Saya tidak bisa pergi karena mobil itu rusak dan kami harus menunggu", {"ms", "NGramCount", "WordCount"}, "id"},
+      // No group, or nothing to decide: the leader stays.
+      {u"This is plainly English text", {"en", "NGramCount", "WordCount"}, "en"},
+      {u"", {"hr", "NGramCount", "WordCount"}, "hr"},
+      {u"12345 !!!", {"cs", "sk"}, "cs"},
+      // Counter entries only: no answer.
+      {u"text", {"NGramCount", "WordCount"}, ""},
+      {u"text", {}, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DecideCloseGroup(c.text, c.languages), c.expected) << c.expected;
+}
+
+TEST_F(CloseGroupModelTest, PriorWeighsTheNGramScores) {
+  // With an overwhelming prior the n-gram likelihood alone decides, and on a
+  // long Danish text it picks Danish whatever the leader was.
+  const std::u16string danish = u"Det er ikke noget problem for os at finde en løsning, som alle kan være tilfredse med";
+  CloseGroupSettings ngramsOnly;
+  ngramsOnly.prior = 1e6;
+  EXPECT_EQ(DecideCloseGroup(danish, {"no"}, ngramsOnly), "da");
+  EXPECT_EQ(DecideCloseGroup(danish, {"sv"}), "da");
+}
+
+}  // namespace
+}  // namespace zerin

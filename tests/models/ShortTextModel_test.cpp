@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: Apache-2.0
+#include "models/ShortTextModel.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "models/Languages.h"
+#include "models/WordModelData.h"
+
+namespace zerin {
+namespace {
+
+class ShortTextModelTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { Languages::Initialize(); }
+};
+
+TEST_F(ShortTextModelTest, EmbeddedListsAreSortedAndCoverTheLanguagesWithoutCjkScripts) {
+  std::set<std::string> codes;
+  for (std::size_t l = 0; l < wordmodel::kShortListCount; ++l) {
+    const wordmodel::WordList& list = wordmodel::kShortLists[l];
+    EXPECT_TRUE(Languages::IsKnownLanguage(list.code)) << list.code;
+    EXPECT_TRUE(codes.insert(list.code).second) << list.code;
+    ASSERT_GT(list.wordCount, 1000u) << list.code;
+    std::uint16_t lowest = 0xFFFF;
+    for (std::size_t w = 0; w < list.wordCount; ++w) {
+      const wordmodel::ListEntry& e = list.words[w];
+      lowest = std::min(lowest, e.frequency);
+      if (w > 0) {
+        ASSERT_LT(wordmodel::WordOf(list.words[w - 1]), wordmodel::WordOf(e)) << list.code;
+      }
+    }
+    EXPECT_EQ(list.lowest, lowest) << list.code;
+  }
+  EXPECT_EQ(codes.size(), 44u);
+  for (const char* cjk : {"ja", "ko", "zh", "zt"}) EXPECT_EQ(codes.count(cjk), 0u) << cjk;
+}
+
+TEST_F(ShortTextModelTest, FrequentWordsDecideShortTexts) {
+  struct Case {
+    std::u16string text;
+    std::vector<std::string> languages;  // the scorer's answer
+    std::string expected;
+  } const cases[] = {
+      {u"the", {"fr", "NGramCount", "WordCount"}, "en"},
+      {u"und", {"ga", "NGramCount", "WordCount"}, "de"},
+      {u"Thank you", {"ga", "NGramCount", "WordCount"}, "en"},
+      {u"gracias", {}, "es"},  // undetermined by the scorer
+      {u"спасибо", {"bg"}, "ru"},
+  };
+  for (const Case& c : cases) {
+    const auto decided = DecideShortText(c.text, c.languages);
+    ASSERT_TRUE(decided.has_value()) << c.expected;
+    EXPECT_EQ(*decided, c.expected);
+  }
+}
+
+TEST_F(ShortTextModelTest, ScriptGateKeepsLanguagesToTheirLetters) {
+  // Serbian's list is Cyrillic only; a Latin word is never answered sr, ru or el.
+  for (const char16_t* word : {u"je", u"da", u"ali", u"kako", u"sve"}) {
+    const auto decided = DecideShortText(word, {"sr"});
+    ASSERT_TRUE(decided.has_value());
+    EXPECT_NE(*decided, "sr");
+    EXPECT_NE(*decided, "ru");
+    EXPECT_NE(*decided, "el");
+  }
+  EXPECT_EQ(DecideShortText(u"και", {"el"}).value_or(""), "el");
+}
+
+TEST_F(ShortTextModelTest, AppliesOnlyToShortTextsWithoutCjk) {
+  EXPECT_FALSE(DecideShortText(u"", {"en"}).has_value());
+  EXPECT_FALSE(DecideShortText(u"12 34 !!", {"en"}).has_value());
+  EXPECT_FALSE(DecideShortText(u"one two three", {"en"}).has_value());
+  EXPECT_FALSE(DecideShortText(u"東京", {"ja"}).has_value());
+  EXPECT_FALSE(DecideShortText(u"hello 世界", {"en"}).has_value());
+  ShortTextSettings three;
+  three.maxWords = 3;
+  EXPECT_TRUE(DecideShortText(u"one two three", {"en"}, three).has_value());
+}
+
+}  // namespace
+}  // namespace zerin

@@ -1,0 +1,195 @@
+// SPDX-License-Identifier: Apache-2.0
+// Compiles the word model, data/wordmodel/<group>.tsv for the close groups and
+// data/wordmodel/short/<code>.tsv for the short-text lists, into the constant
+// data of models/WordModelData.h:
+//   <out>/WordModelData.cpp   the groups, lists and their entries;
+//   <out>/WordModelBytes.bin  the words' UTF-8 bytes, one after another;
+//   <out>/WordModelBytes.S    assembler that embeds them as zl_wordmodel_bytes.
+//
+// Usage: zl_wordmodel_compiler <data/wordmodel dir> <out dir> group... -- code...
+//
+// A group file: '#' comment lines, then "members<TAB>code..." (two or three
+// codes), then one line per word, "word<TAB>n..." with the word in UTF-8 as
+// the tokenizer gives it (lower case) and each member's frequency per 10^9
+// words as a decimal integer. A short-text list: '#' comment lines, then
+// "word<TAB>n" lines. Words are unique within a file; the output holds them
+// sorted by their UTF-8 bytes, the order the library searches. The output
+// depends on nothing but the input files.
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "text/Utf8.h"
+
+namespace {
+
+constexpr std::size_t kMaxMembers = 3;
+constexpr double kLogScale = 2048.0;  // as models/WordModelData.h
+
+[[noreturn]] void Fail(const std::string& where, const std::string& what) {
+  std::cerr << "zl_wordmodel_compiler: " << where << ": " << what << "\n";
+  std::exit(1);
+}
+
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> out;
+  std::stringstream ss(line);
+  std::string f;
+  while (std::getline(ss, f, '\t')) out.push_back(f);
+  return out;
+}
+
+struct Word {
+  std::string utf8;
+  unsigned frequency[kMaxMembers] = {};  // quantised
+};
+
+struct Group {
+  std::vector<std::string> members;
+  std::vector<Word> words;
+};
+
+unsigned Quantise(unsigned long long perBillion) {
+  return static_cast<unsigned>(std::lround(kLogScale * std::log1p(static_cast<double>(perBillion))));
+}
+
+// A short list reads as a group of one member whose members line is implied.
+Group ReadGroup(const std::string& path, const std::string& impliedMember = "") {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) Fail(path, "cannot open");
+  Group group;
+  if (!impliedMember.empty()) group.members.push_back(impliedMember);
+  std::string line;
+  std::u16string decoded;
+  for (std::size_t i = 1; std::getline(in, line); ++i) {
+    const std::string where = path + ":" + std::to_string(i);
+    if (line.empty() || line[0] == '#') continue;
+    const std::vector<std::string> f = Fields(line);
+    if (group.members.empty()) {
+      if (f.size() < 3 || f.size() > kMaxMembers + 1 || f[0] != "members")
+        Fail(where, "expected members<TAB>code<TAB>code[<TAB>code]");
+      for (std::size_t k = 1; k < f.size(); ++k) {
+        if (f[k].size() != 2) Fail(where, "bad language code '" + f[k] + "'");
+        group.members.push_back(f[k]);
+      }
+      continue;
+    }
+    if (f.size() != group.members.size() + 1) Fail(where, "expected a word and one frequency per member");
+    if (f[0].empty() || f[0].size() > 255 || !zerin::text::TryDecodeUtf8(f[0], decoded))
+      Fail(where, "bad word (UTF-8 of 1 to 255 bytes)");
+    Word w{f[0], {}};
+    for (std::size_t k = 0; k < group.members.size(); ++k) {
+      errno = 0;
+      char* end = nullptr;
+      const unsigned long long v = std::strtoull(f[k + 1].c_str(), &end, 10);
+      if (f[k + 1].empty() || *end != '\0' || errno == ERANGE || v > 1000000000ull)
+        Fail(where, "bad frequency '" + f[k + 1] + "'");
+      w.frequency[k] = Quantise(v);
+    }
+    group.words.push_back(std::move(w));
+  }
+  if (group.members.empty()) Fail(path, "no members line");
+  std::sort(group.words.begin(), group.words.end(), [](const Word& a, const Word& b) { return a.utf8 < b.utf8; });
+  for (std::size_t k = 1; k < group.words.size(); ++k)
+    if (group.words[k].utf8 == group.words[k - 1].utf8) Fail(path, "word '" + group.words[k].utf8 + "' listed twice");
+  return group;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  const std::string tmp = path + ".tmp";
+  {
+    std::ofstream file(tmp, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!file) Fail(tmp, "cannot write");
+  }
+  if (std::rename(tmp.c_str(), path.c_str()) != 0) Fail(path, "cannot rename " + tmp);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    std::cerr << "usage: zl_wordmodel_compiler <data/wordmodel dir> <out dir> group... -- code...\n";
+    return 2;
+  }
+  const std::string dir = argv[1], outDir = argv[2];
+  std::vector<Group> groups, lists;
+  int i = 3;
+  for (; i < argc && std::string(argv[i]) != "--"; ++i) groups.push_back(ReadGroup(dir + "/" + argv[i] + ".tsv"));
+  for (++i; i < argc; ++i) lists.push_back(ReadGroup(dir + "/short/" + argv[i] + ".tsv", argv[i]));
+
+  // Each distinct word once, in the order first met.
+  std::string bytes;
+  std::map<std::string, std::uint64_t> offsets;
+  for (const auto* set : {&groups, &lists})
+    for (const Group& g : *set)
+      for (const Word& w : g.words)
+        if (offsets.emplace(w.utf8, bytes.size()).second) bytes += w.utf8;
+  if (bytes.size() > 0xFFFFFFull) Fail(outDir, "the words take more than 16 MiB");
+  auto place = [&offsets](const Word& w) {
+    const std::uint64_t offset = offsets.at(w.utf8);
+    return "{" + std::to_string(offset & 0xFFFFu) + ", " + std::to_string((offset >> 16) | (w.utf8.size() << 8)) + "}";
+  };
+  bytes.push_back('\0');  // never read; keeps the symbol non-empty
+  WriteFile(outDir + "/WordModelBytes.bin", bytes);
+  WriteFile(outDir + "/WordModelBytes.S",
+            "# Generated by zl_wordmodel_compiler from data/wordmodel; do not edit.\n"
+            "\t.section .rodata.zl_wordmodel,\"a\"\n\t.globl zl_wordmodel_bytes\n\t.hidden zl_wordmodel_bytes\n"
+            "\t.type zl_wordmodel_bytes, @object\nzl_wordmodel_bytes:\n\t.incbin \"" + outDir +
+                "/WordModelBytes.bin\"\n\t.size zl_wordmodel_bytes, " + std::to_string(bytes.size()) +
+                "\n\t.section .note.GNU-stack,\"\",@progbits\n");
+  std::ostringstream out;
+  out << "// Generated by zl_wordmodel_compiler from data/wordmodel/; do not edit.\n"
+         "#include \"models/WordModelData.h\"\n\nnamespace zerin::wordmodel {\n\n";
+  for (std::size_t gi = 0; gi < groups.size(); ++gi) {
+    out << "static const WordEntry kWords" << gi << "[] = {\n";
+    for (const Word& w : groups[gi].words) {
+      out << "  {" << place(w) << ", {";
+      for (std::size_t k = 0; k < kMaxMembers; ++k) out << (k ? ", " : "") << w.frequency[k];
+      out << "}},\n";
+    }
+    if (groups[gi].words.empty()) out << "  {{0, 0}, {0, 0, 0}},\n";
+    out << "};\n\n";
+  }
+  out << "const Group kGroups[] = {\n";
+  for (std::size_t gi = 0; gi < groups.size(); ++gi) {
+    out << "  {{";
+    for (std::size_t k = 0; k < kMaxMembers; ++k)
+      out << (k ? ", " : "") << (k < groups[gi].members.size() ? "\"" + groups[gi].members[k] + "\"" : "nullptr");
+    out << "}, " << groups[gi].members.size() << ", kWords" << gi << ", " << groups[gi].words.size() << "},\n";
+  }
+  out << "};\n\nconst std::size_t kGroupCount = " << groups.size() << ";\n\n";
+  std::vector<unsigned> lowest;
+  for (std::size_t li = 0; li < lists.size(); ++li) {
+    unsigned low = 0xFFFFu;
+    out << "static const ListEntry kList" << li << "[] = {\n";
+    for (const Word& w : lists[li].words) {
+      out << "  {" << place(w) << ", " << w.frequency[0] << "},\n";
+      low = std::min(low, w.frequency[0]);
+    }
+    if (lists[li].words.empty()) {
+      out << "  {{0, 0}, 0},\n";
+      low = 0;
+    }
+    out << "};\n\n";
+    lowest.push_back(low);
+  }
+  out << "const WordList kShortLists[] = {\n";
+  for (std::size_t li = 0; li < lists.size(); ++li)
+    out << "  {\"" << lists[li].members[0] << "\", kList" << li << ", " << lists[li].words.size() << ", " << lowest[li]
+        << "},\n";
+  if (lists.empty()) out << "  {\"\", nullptr, 0, 0},\n";
+  out << "};\n\nconst std::size_t kShortListCount = " << lists.size() << ";\n\n}  // namespace zerin::wordmodel\n";
+
+  WriteFile(outDir + "/WordModelData.cpp", out.str());
+  return 0;
+}
