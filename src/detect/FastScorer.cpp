@@ -102,17 +102,13 @@ __attribute__((always_inline)) inline void PrepareTerms(const FoundNGram& found,
 // n-grams are written out, then each block of kLanes languages takes them in
 // order into registers and stores its sums once per chunk. Every language
 // still adds its terms one by one in bag order, with the same IEEE operations
-// on every build (the AVX2 build, chosen at load time where the processor has
-// it, just does four languages per instruction).
-// The clone chosen at load time runs before ThreadSanitizer's runtime is up,
-// which its instrumented resolver cannot survive: one plain build there.
-#if defined(__SANITIZE_THREAD__)
-#define ZL_ADD_TERMS_CLONES
-#else
-#define ZL_ADD_TERMS_CLONES __attribute__((target_clones("avx2", "default")))
-#endif
-ZL_ADD_TERMS_CLONES void AddTerms(const FoundNGram* found, std::size_t count, double step,
-                                  const std::uint32_t* slotOf, std::size_t columns, double* sums) {
+// on every build (the AVX2 build, chosen at run time where the processor has
+// it, just does four languages per instruction). The choice is made by a test
+// of the processor at the first call rather than by load-time clones, whose
+// resolvers run before a sanitizer's runtime is up (and crash its builds).
+__attribute__((always_inline)) inline void AddTermsBody(const FoundNGram* found, std::size_t count, double step,
+                                                        const std::uint32_t* slotOf, std::size_t columns,
+                                                        double* sums) {
   using Lanes = double __attribute__((vector_size(kLanes * sizeof(double))));
   double* const scratch = sums + 3 * columns;
   for (std::size_t first = 0; first < count; first += kChunk) {
@@ -134,6 +130,27 @@ ZL_ADD_TERMS_CLONES void AddTerms(const FoundNGram* found, std::size_t count, do
       }
     }
   }
+}
+
+void AddTermsPlain(const FoundNGram* found, std::size_t count, double step, const std::uint32_t* slotOf,
+                   std::size_t columns, double* sums) {
+  AddTermsBody(found, count, step, slotOf, columns, sums);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void AddTermsAvx2(const FoundNGram* found, std::size_t count, double step,
+                                                  const std::uint32_t* slotOf, std::size_t columns, double* sums) {
+  AddTermsBody(found, count, step, slotOf, columns, sums);
+}
+#endif
+
+void AddTerms(const FoundNGram* found, std::size_t count, double step, const std::uint32_t* slotOf,
+              std::size_t columns, double* sums, bool plain) {
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2 && !plain) return AddTermsAvx2(found, count, step, slotOf, columns, sums);
+#endif
+  AddTermsPlain(found, count, step, slotOf, columns, sums);
 }
 
 // The same sums in whole steps of the index, exact in integers (see
@@ -611,7 +628,7 @@ tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const
     }
     if (exact && !(budget + spend < limit)) leaveExact();
     if (!exact) {
-      AddTerms(found_.data(), found_.size(), step, slotOf_.data(), columns, low);
+      AddTerms(found_.data(), found_.size(), step, slotOf_.data(), columns, low, plainSums_);
       return true;
     }
     budget += spend;
