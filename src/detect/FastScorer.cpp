@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 #include <span>
+#include <unordered_map>
 #include <utility>
 
 #if defined(__x86_64__)
@@ -396,6 +397,7 @@ void FastScorer::BuildBagBySorting(std::u16string_view word, std::size_t maxN) {
 
 std::uint32_t FastScorer::FindNGrams(const NGramIndex& index, std::u16string_view word, double times,
                                      double& spend) {
+  if (word.size() > bagWindow_) return FindNGramsInWindows(index, word, times, spend);
   BuildBag(word);
   // First every look-up of the word, the slots fetched ahead and then each
   // entry with its holders (independent loads that the processor overlaps);
@@ -417,9 +419,106 @@ std::uint32_t FastScorer::FindNGrams(const NGramIndex& index, std::u16string_vie
   return informative;
 }
 
+std::uint32_t FastScorer::FindNGramsInWindows(const NGramIndex& index, std::u16string_view word, double times,
+                                              double& spend) {
+  // The n-grams starting at the positions [begin, end) of the padded word are
+  // bagged (sorted and counted) a window at a time and looked up; the known
+  // ones are merged by their index entry, one per distinct n-gram, so the
+  // merge holds at most one record per entry of the index. Sorted by key at
+  // the end, they are the word's known n-grams in bag order with the word's
+  // counts (counts are whole numbers, so how they are split does not matter).
+  struct Known {
+    NGramKey key;
+    const NGramIndex::Cell* entry;
+    std::uint64_t count;
+  };
+  std::vector<Known> known;
+  std::unordered_map<const NGramIndex::Cell*, std::size_t> knownAt;
+  const std::size_t length = word.size();
+  const std::size_t size = length + 2;  // padded
+  const std::size_t maxN = std::min<std::size_t>(length, NGramKey::kMaxUnits);
+  auto paddedUnit = [&](std::size_t k) { return k == 0 || k == size - 1 ? u'_' : word[k - 1]; };
+  for (std::size_t begin = 0; begin + 1 < size; begin += bagWindow_) {
+    const std::size_t end = std::min(begin + bagWindow_, size - 1);
+    padded_.clear();
+    for (std::size_t k = begin; k < std::min(end + maxN - 1, size); ++k) padded_.push_back(paddedUnit(k));
+    keys_.clear();
+    for (std::size_t k = begin; k < end; ++k) {
+      const char16_t* const at = padded_.data() + (k - begin);
+      if (k >= 1 && k <= length) keys_.push_back(NGramKey::Pack(at, 1));
+      for (std::size_t n = 2; n <= maxN && k + n <= size; ++n) keys_.push_back(NGramKey::Pack(at, n));
+    }
+    std::sort(keys_.begin(), keys_.end());
+    for (std::size_t i = 0; i < keys_.size();) {
+      std::size_t j = i + 1;
+      while (j < keys_.size() && keys_[j] == keys_[i]) ++j;
+      if (const NGramIndex::Cell* entry = index.Find(keys_[i])) {
+        const auto [at, fresh] = knownAt.try_emplace(entry, known.size());
+        if (fresh)
+          known.push_back({keys_[i], entry, j - i});
+        else
+          known[at->second].count += j - i;
+      }
+      i = j;
+    }
+  }
+  std::sort(known.begin(), known.end(), [](const Known& a, const Known& b) { return a.key < b.key; });
+  found_.clear();
+  const auto perCount = static_cast<double>(index.MaxUnits());
+  std::uint32_t informative = 0;
+  for (const Known& gram : known) {
+    const double count = static_cast<double>(gram.count) * times;
+    if (IsInformative(gram.key)) ++informative;
+    found_.push_back({gram.entry, count});
+    spend += count * perCount;
+  }
+  return informative;
+}
+
+namespace {
+
+template <class Buffer>
+std::size_t BytesOf(const Buffer& buffer) {
+  return buffer.capacity() * sizeof(typename Buffer::value_type);
+}
+
+template <class Buffer>
+void GiveBackIfLarger(Buffer& buffer, std::size_t bytes) {
+  if (BytesOf(buffer) > bytes) Buffer().swap(buffer);
+}
+
+}  // namespace
+
+std::size_t FastScorer::BufferBytesForTesting() const {
+  return BytesOf(bag_) + BytesOf(suffixes_) + BytesOf(keys_) + BytesOf(found_) + BytesOf(word_) +
+         BytesOf(padded_) + BytesOf(languageOf_) + BytesOf(slotOf_) + BytesOf(sums_) + BytesOf(wordSums_) +
+         BytesOf(savedSums_) + BytesOf(bounds_) + BytesOf(wins_) + BytesOf(order_);
+}
+
+void FastScorer::ReleaseLargeBuffers() {
+  // Only a call with a long word or many distinct known n-grams in a word
+  // grows these past the limit; the rest are sized by the languages.
+  GiveBackIfLarger(bag_, kKeptBufferBytes);
+  GiveBackIfLarger(suffixes_, kKeptBufferBytes);
+  GiveBackIfLarger(keys_, kKeptBufferBytes);
+  GiveBackIfLarger(found_, kKeptBufferBytes);
+  GiveBackIfLarger(word_, kKeptBufferBytes);
+  GiveBackIfLarger(padded_, kKeptBufferBytes);
+}
+
 tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const std::u16string& text,
                                            const std::vector<std::string>& candidates, bool scanWholeText,
                                            LanguageScores& results) {
+  struct GiveBack {
+    FastScorer& scorer;
+    ~GiveBack() { scorer.ReleaseLargeBuffers(); }
+  } giveBack{*this};
+  return Score(threshold, text, candidates, scanWholeText, results);
+}
+
+tZerinLanguageResult FastScorer::Score(const std::uint32_t& threshold, const std::u16string& text,
+                                       const std::vector<std::string>& candidates, bool scanWholeText,
+                                       LanguageScores& results) {
   results.Clear();
   const Languages& registry = Languages::Instance();
   const std::vector<Language*>& entries = registry.Entries();

@@ -20,10 +20,16 @@
 //  * a long text read to its end with one clear leader added up by word type
 //    first (each distinct word looked up once, its terms times its number of
 //    occurrences), which decides when the final bounds separate, as then the
-//    order of the words does not matter.
+//    order of the words does not matter;
+//  * a word longer than kBagWindow units bagged window by window, its known
+//    n-grams merged by index entry, so that its buffers are bounded by the
+//    window and the index rather than by the word.
 //
-// A FastScorer owns only its working buffers, reused from call to call; it is
-// not thread-safe, so each thread uses its own (a call-local one is fine).
+// A FastScorer owns only its working buffers, reused from call to call; a
+// call gives back every buffer past kKeptBufferBytes before it returns, so a
+// thread's scorer holds a bounded amount between calls, whatever it scored.
+// It is not thread-safe, so each thread uses its own (a call-local one is
+// fine).
 // The registry must be initialised; it is only read.
 #ifndef ZERIN_DETECT_FASTSCORER_H_
 #define ZERIN_DETECT_FASTSCORER_H_
@@ -76,6 +82,15 @@ class FastScorer {
   // texts.
   static constexpr std::size_t kMaxWordTypes = std::size_t{1} << 18;
   void LimitWordTypesForTesting(std::size_t types) { maxWordTypes_ = types; }
+
+  // Words longer than this are bagged window by window (a test hook makes
+  // the window smaller; the results are the same either way).
+  static constexpr std::size_t kBagWindow = 2048;
+  void LimitBagWindowForTesting(std::size_t units) { bagWindow_ = std::max<std::size_t>(units, 1); }
+  // Buffers larger than this are given back at the end of every call.
+  static constexpr std::size_t kKeptBufferBytes = 256 * 1024;
+  // The bytes the scorer's buffers hold (their capacities), for the tests.
+  std::size_t BufferBytesForTesting() const;
 
   // One distinct n-gram of a word with its number of occurrences.
   struct BagEntry {
@@ -135,12 +150,22 @@ class FastScorer {
     std::unique_ptr<NGramIndex::Cell[]> cells_;  // written before it is read
   };
 
+  // ScoreText without giving buffers back.
+  tZerinLanguageResult Score(const std::uint32_t& threshold, const std::u16string& text,
+                             const std::vector<std::string>& candidates, bool scanWholeText,
+                             LanguageScores& results);
+  void ReleaseLargeBuffers();
+
   void BuildBag(std::u16string_view word);
   void BuildBagBySorting(std::u16string_view word, std::size_t maxN);
   // Looks up the n-grams of `word`: found_ gets the known ones in bag order,
   // each with its count in the word times `times`; adds what they cost to the
   // exact sums' budget to `spend` and returns how many are informative.
   std::uint32_t FindNGrams(const NGramIndex& index, std::u16string_view word, double times, double& spend);
+  // The same for a word longer than the window, with the same found_ (bag
+  // order, counts) and the same spend.
+  std::uint32_t FindNGramsInWindows(const NGramIndex& index, std::u16string_view word, double times,
+                                    double& spend);
 
   std::vector<BagEntry> bag_;  // the first bagSize_ entries are the bag
   std::size_t bagSize_ = 0;
@@ -162,6 +187,7 @@ class FastScorer {
   bool finalBoundsAlways_ = false;
   std::size_t maxWordTypes_ = kMaxWordTypes;
   bool plainSums_ = false;
+  std::size_t bagWindow_ = kBagWindow;
 };
 
 }  // namespace zerin
