@@ -51,6 +51,11 @@ class DetectorFrame {
     detector.errorMessage_.clear();
   }
 
+  static void SetMessage(LanguageDetector& detector, std::u16string message) {
+    const std::lock_guard<std::mutex> guard(MessageLock(detector));
+    detector.errorMessage_ = std::move(message);
+  }
+
   static std::u16string Message(const LanguageDetector& detector) {
     const std::lock_guard<std::mutex> guard(MessageLock(detector));
     return detector.errorMessage_;
@@ -60,11 +65,15 @@ class DetectorFrame {
     std::atomic_ref<std::uint32_t>(detector.activationThreshold_).store(threshold, std::memory_order_relaxed);
   }
 
+  // The detector's threshold field as set (0: the default).
+  static std::uint32_t Threshold(const LanguageDetector& detector) {
+    return std::atomic_ref<std::uint32_t>(const_cast<std::uint32_t&>(detector.activationThreshold_))
+        .load(std::memory_order_relaxed);
+  }
+
   // The threshold a detection call uses: the detector's field, or 30 when 0.
   static std::uint32_t EffectiveThreshold(const LanguageDetector& detector) {
-    const std::uint32_t threshold =
-        std::atomic_ref<std::uint32_t>(const_cast<std::uint32_t&>(detector.activationThreshold_))
-            .load(std::memory_order_relaxed);
+    const std::uint32_t threshold = Threshold(detector);
     return threshold != 0 ? threshold : kDefaultActivationThreshold;
   }
 

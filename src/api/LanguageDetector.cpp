@@ -39,6 +39,18 @@ LanguageDetector::LanguageDetector() : activationThreshold_(0) {}
 
 LanguageDetector::~LanguageDetector() = default;
 
+// The message is read under the frame's lock and the threshold atomically, as
+// every other reader does: a detector may be copied while threads use it.
+LanguageDetector::LanguageDetector(const LanguageDetector& other)
+    : errorMessage_(DetectorFrame::Message(other)), activationThreshold_(DetectorFrame::Threshold(other)) {}
+
+LanguageDetector& LanguageDetector::operator=(const LanguageDetector& other) {
+  if (this == &other) return *this;
+  DetectorFrame::SetMessage(*this, DetectorFrame::Message(other));
+  DetectorFrame::SetThreshold(*this, DetectorFrame::Threshold(other));
+  return *this;
+}
+
 std::u16string LanguageDetector::ErrorMessage() const { return DetectorFrame::Message(*this); }
 
 void LanguageDetector::ActivationThresold(std::uint32_t threshold) { DetectorFrame::SetThreshold(*this, threshold); }
