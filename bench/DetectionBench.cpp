@@ -93,7 +93,10 @@ std::string WholeText(std::size_t bytes) {
 void Detect(benchmark::State& state, const Texts& texts, bool whole) {
   LanguageDetector detector;
   std::string language;
-  std::size_t i = 0, bytes = 0;
+  // Threads start at different texts.
+  std::size_t i = texts.wide.size() * static_cast<std::size_t>(state.thread_index()) /
+                  static_cast<std::size_t>(state.threads()),
+              bytes = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(detector.DetectLanguage(texts.wide[i], whole, language));
     bytes += texts.utf8[i].size();
@@ -141,6 +144,10 @@ void BM_DetectLanguages_ScanWholeText(benchmark::State& state) {
 }
 
 BENCHMARK(BM_DetectLanguage_Sentences);
+// The same on 1 and 8 threads at once, each with its own detector: the rate of
+// all threads together in wall-clock time.
+void BM_DetectLanguage_Sentences_Threads(benchmark::State& state) { Detect(state, SentenceMix(), false); }
+BENCHMARK(BM_DetectLanguage_Sentences_Threads)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(BM_DetectLanguages_Sentences);
 BENCHMARK(BM_DetectLanguage_WordPairs);
 BENCHMARK(BM_DetectLanguages_WordPairs);
@@ -190,5 +197,8 @@ int main(int argc, char** argv) {
   reporter.AddPair("BM_DetectLanguages_Sentences", "BM_Peer_CLD2_Sentences");
   reporter.AddPair("BM_DetectLanguage_WordPairs", "BM_Peer_CLD2_WordPairs");
   reporter.AddPair("BM_DetectLanguage_LongDocuments", "BM_Peer_CLD2_LongDocuments");
+  // Not a peer: 8 threads against 1 (target at least 6.5).
+  reporter.AddPair("BM_DetectLanguage_Sentences_Threads/real_time/threads:8",
+                   "BM_DetectLanguage_Sentences_Threads/real_time/threads:1");
   return zerin::bench::RunWith(argc, argv, reporter);
 }
