@@ -101,7 +101,8 @@ void IsWord(benchmark::State& state, const Words& words) {
   }
   state.SetItemsProcessed(state.iterations());
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
-  state.counters["accepted"] = static_cast<double>(yes) / static_cast<double>(state.iterations());
+  state.counters["accepted"] = benchmark::Counter(static_cast<double>(yes) / static_cast<double>(state.iterations()),
+                                                  benchmark::Counter::kAvgThreads);
 }
 
 void BM_IsWord_Known(benchmark::State& state) { IsWord(state, KnownWords()); }
@@ -162,7 +163,8 @@ void Spell(benchmark::State& state, const Words& words) {
   }
   state.SetItemsProcessed(state.iterations());
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
-  state.counters["accepted"] = static_cast<double>(yes) / static_cast<double>(state.iterations());
+  state.counters["accepted"] = benchmark::Counter(static_cast<double>(yes) / static_cast<double>(state.iterations()),
+                                                  benchmark::Counter::kAvgThreads);
 }
 void BM_Peer_Hunspell_Known(benchmark::State& state) { Spell(state, KnownWords()); }
 void BM_Peer_Hunspell_Unknown(benchmark::State& state) { Spell(state, UnknownWords()); }

@@ -95,8 +95,13 @@ tZerinLanguageResult LanguageDetector::DetectLanguage(const std::u16string& text
 tZerinLanguageResult LanguageDetector::DetectLanguage(const std::u16string& text,
                                                       const std::vector<std::string>& candidates, bool scanWholeText,
                                                       std::string& language) {
-  std::map<std::string, std::u16string> stopWords;
-  return DetectLanguage(text, stopWords, candidates, scanWholeText, language);
+  // The map is the call's own and goes afterwards: its built-in entries are
+  // kept for the thread's next call (on every way out).
+  struct Map {
+    std::map<std::string, std::u16string> stopWords;
+    ~Map() { zerin::KeepDefaultStopWords(stopWords); }
+  } map;
+  return DetectLanguage(text, map.stopWords, candidates, scanWholeText, language);
 }
 
 tZerinLanguageResult LanguageDetector::DetectLanguage(const std::u16string& text, bool scanWholeText,
