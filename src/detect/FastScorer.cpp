@@ -15,6 +15,7 @@
 #include <immintrin.h>
 #endif
 
+#include "detect/BufferBytes.h"
 #include "detect/Scorer.h"
 #include "detect/Tokenizer.h"
 #include "detect/ScriptGate.h"
@@ -316,97 +317,18 @@ void FastScorer::WordMemo::Note(Slot& slot, const std::u16string& word) {
   slot.remembered = false;
 }
 
-void FastScorer::BuildBag(std::u16string_view word) {
-  bagSize_ = 0;
-  const std::size_t length = word.size();
-  if (length == 0) return;
-  // Room for every n-gram of the word (at most kMaxUnits per padded
-  // position), so that the loops below write without checks.
-  const std::size_t room = NGramKey::kMaxUnits * (length + 2);
-  if (bag_.size() < room) bag_.resize(room);
-  const std::size_t maxN = std::min<std::size_t>(length, NGramKey::kMaxUnits);
-  if (maxN == 1) {
-    bag_[bagSize_++] = {NGramKey::Pack(word.data(), 1), 1};
-    return;
-  }
-  padded_.clear();
-  padded_.push_back(u'_');
-  padded_ += word;
-  padded_.push_back(u'_');
-  const char16_t* const p = padded_.data();
-  const std::size_t size = padded_.size();
-
-  // The bag holds every n-gram that starts at a position k of the padded word:
-  // lengths 1 (only inside the word, 1 <= k <= length) up to
-  // min(maxN, size - k). Listing, for the positions sorted by their longest
-  // n-gram, each position's n-grams by length, minus those it shares with the
-  // position before, gives every distinct n-gram once, in the order of the
-  // reference's ordered map (a prefix first). The shared ones add to counts.
-  // A word with "_" of its own would share the boundary's prefix; it takes
-  // the plain way.
-  if (std::find(word.begin(), word.end(), u'_') != word.end()) {
-    BuildBagBySorting(word, maxN);
-    return;
-  }
-  if (suffixes_.size() < size) suffixes_.resize(size);
-  // A window of the five units from k (zero past the end), slid one unit at
-  // a time; each suffix key is its prefix of the suffix's length.
-  NGramKey window = NGramKey::Pack(p, std::min<std::size_t>(size, NGramKey::kMaxUnits));
-  window.low = window.low & 0xFFFF0000u;
-  for (std::size_t k = 0; k + 1 < size; ++k) {
-    window.low = (window.low & 0xFFFF0000u) | NGramKey::kMaxUnits;
-    suffixes_[k] = {window.Prefix(std::min(maxN, size - k)), static_cast<std::uint32_t>(k)};
-    window.high = window.high << 16 | window.low >> 16;
-    window.low = (k + 5 < size ? static_cast<std::uint32_t>(p[k + 5]) : 0u) << 16;
-  }
-  const auto suffixes = std::span(suffixes_).first(size - 1);
-  std::sort(suffixes.begin(), suffixes.end(), [](const Suffix& a, const Suffix& b) { return a.key < b.key; });
-
-  std::uint32_t open[NGramKey::kMaxUnits + 1] = {};  // bag position of each prefix length of the last suffix
-  const Suffix* previous = nullptr;
-  for (const Suffix& suffix : suffixes) {
-    const std::size_t longest = suffix.key.Length();
-    const std::size_t shortest = suffix.position == 0 ? 2 : 1;
-    std::size_t shared = 0;
-    if (previous != nullptr) {
-      const std::size_t limit = std::min(longest, previous->key.Length());
-      while (shared < limit && previous->key.Unit(shared) == suffix.key.Unit(shared)) ++shared;
-    }
-    for (std::size_t n = shortest; n <= shared; ++n) ++bag_[open[n]].count;
-    for (std::size_t n = std::max(shared + 1, shortest); n <= longest; ++n) {
-      open[n] = static_cast<std::uint32_t>(bagSize_);
-      bag_[bagSize_++] = {suffix.key.Prefix(n), 1};
-    }
-    previous = &suffix;
-  }
-}
-
-void FastScorer::BuildBagBySorting(std::u16string_view word, std::size_t maxN) {
-  keys_.clear();
-  for (std::size_t k = 0; k < word.size(); ++k) keys_.push_back(NGramKey::Pack(&word[k], 1));
-  for (std::size_t n = 2; n <= maxN; ++n)
-    for (std::size_t k = 0; k + n <= padded_.size(); ++k) keys_.push_back(NGramKey::Pack(&padded_[k], n));
-  std::sort(keys_.begin(), keys_.end());
-  for (const NGramKey& key : keys_) {
-    if (bagSize_ != 0 && bag_[bagSize_ - 1].key == key)
-      ++bag_[bagSize_ - 1].count;
-    else
-      bag_[bagSize_++] = {key, 1};
-  }
-}
-
 std::uint32_t FastScorer::FindNGrams(const NGramIndex& index, std::u16string_view word, double times,
                                      double& spend) {
   if (word.size() > bagWindow_) return FindNGramsInWindows(index, word, times, spend);
-  BuildBag(word);
+  const std::span<const WordBag::Entry> bag = bag_.Of(word);
   // First every look-up of the word, the slots fetched ahead and then each
   // entry with its holders (independent loads that the processor overlaps);
   // the sums follow in bag order.
-  for (const BagEntry& gram : std::span(bag_).first(bagSize_)) index.PrefetchSlot(gram.key);
+  for (const WordBag::Entry& gram : bag) index.PrefetchSlot(gram.key);
   found_.clear();
   const auto perCount = static_cast<double>(index.MaxUnits());
   std::uint32_t informative = 0;
-  for (const BagEntry& gram : std::span(bag_).first(bagSize_)) {
+  for (const WordBag::Entry& gram : bag) {
     const NGramKey& key = gram.key;
     const double count = static_cast<double>(gram.count) * times;
     const NGramIndex::Cell* entry = index.Find(key);
@@ -434,28 +356,16 @@ std::uint32_t FastScorer::FindNGramsInWindows(const NGramIndex& index, std::u16s
   };
   std::vector<Known> known;
   std::unordered_map<const NGramIndex::Cell*, std::size_t> knownAt;
-  const std::size_t length = word.size();
-  const std::size_t size = length + 2;  // padded
-  const std::size_t maxN = std::min<std::size_t>(length, NGramKey::kMaxUnits);
-  auto paddedUnit = [&](std::size_t k) { return k == 0 || k == size - 1 ? u'_' : word[k - 1]; };
+  const std::size_t size = word.size() + 2;  // padded
   for (std::size_t begin = 0; begin + 1 < size; begin += bagWindow_) {
-    const std::size_t end = std::min(begin + bagWindow_, size - 1);
-    padded_.clear();
-    for (std::size_t k = begin; k < std::min(end + maxN - 1, size); ++k) padded_.push_back(paddedUnit(k));
-    keys_.clear();
-    for (std::size_t k = begin; k < end; ++k) {
-      const char16_t* const at = padded_.data() + (k - begin);
-      if (k >= 1 && k <= length) keys_.push_back(NGramKey::Pack(at, 1));
-      for (std::size_t n = 2; n <= maxN && k + n <= size; ++n) keys_.push_back(NGramKey::Pack(at, n));
-    }
-    std::sort(keys_.begin(), keys_.end());
-    for (std::size_t i = 0; i < keys_.size();) {
+    const std::span<const NGramKey> keys = bag_.Window(word, begin, begin + bagWindow_);
+    for (std::size_t i = 0; i < keys.size();) {
       std::size_t j = i + 1;
-      while (j < keys_.size() && keys_[j] == keys_[i]) ++j;
-      if (const NGramIndex::Cell* entry = index.Find(keys_[i])) {
+      while (j < keys.size() && keys[j] == keys[i]) ++j;
+      if (const NGramIndex::Cell* entry = index.Find(keys[i])) {
         const auto [at, fresh] = knownAt.try_emplace(entry, known.size());
         if (fresh)
-          known.push_back({keys_[i], entry, j - i});
+          known.push_back({keys[i], entry, j - i});
         else
           known[at->second].count += j - i;
       }
@@ -475,35 +385,17 @@ std::uint32_t FastScorer::FindNGramsInWindows(const NGramIndex& index, std::u16s
   return informative;
 }
 
-namespace {
-
-template <class Buffer>
-std::size_t BytesOf(const Buffer& buffer) {
-  return buffer.capacity() * sizeof(typename Buffer::value_type);
-}
-
-template <class Buffer>
-void GiveBackIfLarger(Buffer& buffer, std::size_t bytes) {
-  if (BytesOf(buffer) > bytes) Buffer().swap(buffer);
-}
-
-}  // namespace
-
 std::size_t FastScorer::BufferBytesForTesting() const {
-  return BytesOf(bag_) + BytesOf(suffixes_) + BytesOf(keys_) + BytesOf(found_) + BytesOf(word_) +
-         BytesOf(padded_) + BytesOf(languageOf_) + BytesOf(slotOf_) + BytesOf(sums_) + BytesOf(wordSums_) +
+  return bag_.BufferBytes() + BytesOf(found_) + BytesOf(word_) + BytesOf(languageOf_) + BytesOf(slotOf_) + BytesOf(sums_) + BytesOf(wordSums_) +
          BytesOf(savedSums_) + BytesOf(bounds_) + BytesOf(wins_) + BytesOf(order_);
 }
 
 void FastScorer::ReleaseLargeBuffers() {
   // Only a call with a long word or many distinct known n-grams in a word
   // grows these past the limit; the rest are sized by the languages.
-  GiveBackIfLarger(bag_, kKeptBufferBytes);
-  GiveBackIfLarger(suffixes_, kKeptBufferBytes);
-  GiveBackIfLarger(keys_, kKeptBufferBytes);
+  bag_.ReleaseBuffersPast(kKeptBufferBytes);
   GiveBackIfLarger(found_, kKeptBufferBytes);
   GiveBackIfLarger(word_, kKeptBufferBytes);
-  GiveBackIfLarger(padded_, kKeptBufferBytes);
 }
 
 tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const std::u16string& text,

@@ -44,6 +44,7 @@
 #include <vector>
 
 #include "ZerinLanguage.h"
+#include "detect/WordBag.h"
 #include "models/NGramIndex.h"
 
 namespace zerin {
@@ -92,23 +93,12 @@ class FastScorer {
   // The bytes the scorer's buffers hold (their capacities), for the tests.
   std::size_t BufferBytesForTesting() const;
 
-  // One distinct n-gram of a word with its number of occurrences.
-  struct BagEntry {
-    NGramKey key;
-    std::uint32_t count;
-  };
-  // The n-gram bag of `word` as ExtractNGrams makes it, as a vector in the
-  // same order (the scorer's summing order); valid until the next call.
-  std::span<const BagEntry> Bag(const std::u16string& word) {
-    BuildBag(word);
-    return std::span(bag_).first(bagSize_);
-  }
+  // The n-gram bag of `word` in the scorer's summing order (see WordBag);
+  // valid until the next call.
+  using BagEntry = WordBag::Entry;
+  std::span<const BagEntry> Bag(const std::u16string& word) { return bag_.Of(word); }
 
  private:
-  struct Suffix {
-    NGramKey key;  // the longest n-gram starting at `position`
-    std::uint32_t position;
-  };
   // What the words of a long text add to the exact sums, remembered per
   // word in a direct-mapped table: the counters, the shared sum and, as
   // index cells (language, low, mid, high), the differences of the
@@ -156,8 +146,6 @@ class FastScorer {
                              LanguageScores& results);
   void ReleaseLargeBuffers();
 
-  void BuildBag(std::u16string_view word);
-  void BuildBagBySorting(std::u16string_view word, std::size_t maxN);
   // Looks up the n-grams of `word`: found_ gets the known ones in bag order,
   // each with its count in the word times `times`; adds what they cost to the
   // exact sums' budget to `spend` and returns how many are informative.
@@ -167,13 +155,9 @@ class FastScorer {
   std::uint32_t FindNGramsInWindows(const NGramIndex& index, std::u16string_view word, double times,
                                     double& spend);
 
-  std::vector<BagEntry> bag_;  // the first bagSize_ entries are the bag
-  std::size_t bagSize_ = 0;
-  std::vector<Suffix> suffixes_;
-  std::vector<NGramKey> keys_;
+  WordBag bag_;
   std::vector<FoundNGram> found_;
   std::u16string word_;
-  std::u16string padded_;
   std::vector<std::uint32_t> languageOf_;  // slot -> registry position
   std::vector<std::uint32_t> slotOf_;      // registry position -> slot (or the spare slot)
   std::vector<std::uint64_t> sums_;        // exact sums in steps: per language, a lane 0 and low, mid, high
