@@ -24,7 +24,7 @@ zerin::FastScorer& ThreadScorer() {
 
 // The entry DetectLanguage answers with: the first, unless a later entry has a
 // greater value that is still below 0 (so the counters are never chosen).
-const LanguageScore& ChooseEntry(const LanguageScores& scores) {
+const zerin::ScoreList::Entry& ChooseEntry(const zerin::ScoreList& scores) {
   std::size_t chosen = 0;
   for (std::size_t i = 1; i < scores.Size(); ++i) {
     const double value = scores.At(i).value;
@@ -85,9 +85,9 @@ tZerinLanguageResult LanguageDetector::DetectLanguage(const std::u16string& text
       return ResultSuccess;
     Languages::Initialize();
     const std::uint32_t threshold = DetectorFrame::EffectiveThreshold(*this);
-    LanguageScores scores;
+    zerin::ScoreList scores;
     const tZerinLanguageResult result = ThreadScorer().ScoreText(threshold, text, candidates, scanWholeText, scores);
-    if (result == ResultSuccess) language = zerin::NarrowCode(ChooseEntry(scores).name);
+    if (result == ResultSuccess) language = zerin::NarrowCode(*ChooseEntry(scores).name);
     return result;
   });
 }
@@ -119,11 +119,11 @@ tZerinLanguageResult LanguageDetector::DetectLanguages(const std::u16string& tex
   return DetectorFrame::Run(*this, [&] {
     Languages::Initialize();
     const std::uint32_t threshold = DetectorFrame::EffectiveThreshold(*this);
-    LanguageScores list;
+    zerin::ScoreList list;
     const tZerinLanguageResult result = ThreadScorer().ScoreText(threshold, text, {}, scanWholeText, list);
     if (result == ResultSuccess || result == ResultUndetermined) {
       for (std::size_t i = 0; i < list.Size(); ++i) {
-        languages.push_back(zerin::NarrowCode(list.At(i).name));
+        languages.push_back(zerin::NarrowCode(*list.At(i).name));
         scores.push_back(static_cast<float>(list.At(i).value));
       }
     }

@@ -53,9 +53,43 @@ constexpr std::size_t kPrefetchCells = 24;
 constexpr std::size_t kLanes = 4;
 constexpr std::size_t kChunk = 8;
 
-void AppendCounters(LanguageScores& results, std::uint32_t ngramCount, std::uint32_t wordCount) {
-  results.Add(u"NGramCount", static_cast<double>(ngramCount));
-  results.Add(u"WordCount", static_cast<double>(wordCount));
+// The counters' names, which a ScoreList's entries point to.
+const std::u16string& NGramCountName() {
+  static const std::u16string name = u"NGramCount";
+  return name;
+}
+const std::u16string& WordCountName() {
+  static const std::u16string name = u"WordCount";
+  return name;
+}
+
+template <class Results>
+void AppendCounters(Results& results, std::uint32_t ngramCount, std::uint32_t wordCount) {
+  results.Add(NGramCountName(), static_cast<double>(ngramCount));
+  results.Add(WordCountName(), static_cast<double>(wordCount));
+}
+
+// The reference scorer's results (for an index whose terms cannot be
+// counted in steps) into `results`, names pointing to the registry's codes
+// and the counters' names.
+tZerinLanguageResult ReferenceScores(const std::uint32_t& threshold, const std::u16string& text,
+                                     const std::vector<std::string>& candidates, bool scanWholeText,
+                                     LanguageScores& results) {
+  return zerin::ScoreText(threshold, text, candidates, scanWholeText, results);
+}
+tZerinLanguageResult ReferenceScores(const std::uint32_t& threshold, const std::u16string& text,
+                                     const std::vector<std::string>& candidates, bool scanWholeText,
+                                     ScoreList& results) {
+  LanguageScores scores;
+  const tZerinLanguageResult result = zerin::ScoreText(threshold, text, candidates, scanWholeText, scores);
+  for (std::size_t i = 0; i < scores.Size(); ++i) {
+    const std::u16string& name = scores.At(i).name;
+    const std::u16string* stable = name == NGramCountName() ? &NGramCountName() : &WordCountName();
+    for (const Language* language : Languages::Instance().Entries())
+      if (language->code == name) stable = &language->code;
+    results.Add(*stable, scores.At(i).value);
+  }
+  return result;
 }
 
 // Writes the terms of one found n-gram into the three rows at `terms`: per
@@ -401,6 +435,19 @@ void FastScorer::ReleaseLargeBuffers() {
 tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const std::u16string& text,
                                            const std::vector<std::string>& candidates, bool scanWholeText,
                                            LanguageScores& results) {
+  return ScoreAndGiveBack(threshold, text, candidates, scanWholeText, results);
+}
+
+tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const std::u16string& text,
+                                           const std::vector<std::string>& candidates, bool scanWholeText,
+                                           ScoreList& results) {
+  return ScoreAndGiveBack(threshold, text, candidates, scanWholeText, results);
+}
+
+template <class Results>
+tZerinLanguageResult FastScorer::ScoreAndGiveBack(const std::uint32_t& threshold, const std::u16string& text,
+                                                  const std::vector<std::string>& candidates, bool scanWholeText,
+                                                  Results& results) {
   struct GiveBack {
     FastScorer& scorer;
     ~GiveBack() { scorer.ReleaseLargeBuffers(); }
@@ -408,9 +455,10 @@ tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const
   return Score(threshold, text, candidates, scanWholeText, results);
 }
 
+template <class Results>
 tZerinLanguageResult FastScorer::Score(const std::uint32_t& threshold, const std::u16string& text,
                                        const std::vector<std::string>& candidates, bool scanWholeText,
-                                       LanguageScores& results) {
+                                       Results& results) {
   results.Clear();
   const Languages& registry = Languages::Instance();
   const std::vector<Language*>& entries = registry.Entries();
@@ -442,7 +490,7 @@ tZerinLanguageResult FastScorer::Score(const std::uint32_t& threshold, const std
   // bounds move to rows of doubles of every eligible language (AddTerms),
   // which add each term in the reference's order and rounding.
   const double step = index.Step();
-  if (step == 0) return zerin::ScoreText(threshold, text, candidates, scanWholeText, results);
+  if (step == 0) return ReferenceScores(threshold, text, candidates, scanWholeText, results);
   const double limit = std::min(0x1p52, exactLimitCap_);
   double budget = 0;
   bool exact = true;

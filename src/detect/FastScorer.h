@@ -49,6 +49,29 @@
 
 namespace zerin {
 
+// The scorer's results as a list that allocates nothing, for callers that
+// read them at once: at most three languages and the two counters, each
+// entry naming a registry code or a counter name that outlives the list.
+class ScoreList {
+ public:
+  struct Entry {
+    const std::u16string* name;
+    double value;
+  };
+  static constexpr std::size_t kMaxEntries = 5;
+
+  void Clear() { size_ = 0; }
+  void Add(const std::u16string& name, double value) {
+    if (size_ < kMaxEntries) entries_[size_++] = {&name, value};
+  }
+  std::size_t Size() const { return size_; }
+  const Entry& At(std::size_t i) const { return entries_[i]; }
+
+ private:
+  Entry entries_[kMaxEntries] = {};
+  std::size_t size_ = 0;
+};
+
 // An n-gram of the current word that the background knows, with its count.
 struct FoundNGram {
   const NGramIndex::Cell* entry;
@@ -67,6 +90,9 @@ class FastScorer {
   tZerinLanguageResult ScoreText(const std::uint32_t& threshold, const std::u16string& text,
                                  const std::vector<std::string>& candidates, bool scanWholeText,
                                  LanguageScores& results);
+  // The same results, into a list that allocates nothing.
+  tZerinLanguageResult ScoreText(const std::uint32_t& threshold, const std::u16string& text,
+                                 const std::vector<std::string>& candidates, bool scanWholeText, ScoreList& results);
 
   // Ends the exact sums once they could reach `limit` steps (a test hook:
   // the built-in tables keep them exact for several megabytes of text).
@@ -140,10 +166,15 @@ class FastScorer {
     std::unique_ptr<NGramIndex::Cell[]> cells_;  // written before it is read
   };
 
-  // ScoreText without giving buffers back.
+  // ScoreText (Results: LanguageScores or ScoreList), and Score the same
+  // without giving buffers back.
+  template <class Results>
+  tZerinLanguageResult ScoreAndGiveBack(const std::uint32_t& threshold, const std::u16string& text,
+                                        const std::vector<std::string>& candidates, bool scanWholeText,
+                                        Results& results);
+  template <class Results>
   tZerinLanguageResult Score(const std::uint32_t& threshold, const std::u16string& text,
-                             const std::vector<std::string>& candidates, bool scanWholeText,
-                             LanguageScores& results);
+                             const std::vector<std::string>& candidates, bool scanWholeText, Results& results);
   void ReleaseLargeBuffers();
 
   // Looks up the n-grams of `word`: found_ gets the known ones in bag order,

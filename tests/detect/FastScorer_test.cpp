@@ -107,6 +107,14 @@ enum Shape { kOneLanguage, kTwoLanguages, kUndeterminedList, kNothing, kShapeCou
       return fail("entry " + std::to_string(i) + " value " + std::to_string(actual.At(i).value) + " instead of " +
                   std::to_string(expected.At(i).value));
   }
+  // The list that allocates nothing holds the same entries.
+  ScoreList list;
+  if (fast.ScoreText(threshold, text, candidates, whole, list) != got) return fail("list result differs");
+  if (list.Size() != actual.Size()) return fail("list size differs");
+  for (std::size_t i = 0; i < list.Size(); ++i) {
+    if (*list.At(i).name != actual.At(i).name || Bits(list.At(i).value) != Bits(actual.At(i).value))
+      return fail("list entry " + std::to_string(i) + " differs");
+  }
   if (shape != nullptr) {
     if (want == ResultSuccess)
       *shape = expected.Size() == 3 ? kOneLanguage : kTwoLanguages;
