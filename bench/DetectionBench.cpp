@@ -4,6 +4,10 @@
 // (decided early, and read to their end) and over whole texts of 256 KB to
 // 4 MB of all languages mixed (scan-whole-text);
 // beside them, when it is installed, the peer CLD2 on the same texts as UTF-8.
+// The modern interface beside the original one: zerin::Detect on the same
+// sentences and word pairs in UTF-8 (conversion, confidence and candidates
+// included; the ratio Detect/DetectLanguage is the figure), and
+// zerin::DetectSpans over a 1 MB document of paragraphs of the languages in turn.
 // Byte rates count the UTF-8 size of the text for ours and the peer alike.
 #include <benchmark/benchmark.h>
 
@@ -11,6 +15,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "Zerin.h"
 #include "ZerinLanguage.h"
 
 #ifdef ZL_BENCH_WITH_CLD2
@@ -106,6 +111,36 @@ void Detect(benchmark::State& state, const Texts& texts, bool whole) {
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }
 
+void DetectModern(benchmark::State& state, const Texts& texts) {
+  std::size_t i = 0, bytes = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(zerin::Detect(texts.utf8[i]));
+    bytes += texts.utf8[i].size();
+    if (++i == texts.utf8.size()) i = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+
+// About 1 MB: paragraphs of up to four sentences of one language, the
+// languages in fixture order, again and again.
+const std::string& MixedDocument() {
+  static const std::string doc = [] {
+    std::string out;
+    const std::vector<Sentence>& all = Sentences();
+    while (out.size() < (1u << 20)) {
+      for (std::size_t i = 0; i < all.size() && out.size() < (1u << 20);) {
+        const std::string& code = all[i].code;
+        for (int n = 0; n < 4 && i < all.size() && all[i].code == code; ++n, ++i) out += all[i].utf8 + " ";
+        while (i < all.size() && all[i].code == code) ++i;
+        out += "\n\n";
+      }
+    }
+    return out;
+  }();
+  return doc;
+}
+
 void DetectAll(benchmark::State& state, const Texts& texts, bool whole) {
   LanguageDetector detector;
   std::vector<std::string> languages;
@@ -125,6 +160,18 @@ void BM_DetectLanguages_Sentences(benchmark::State& state) { DetectAll(state, Se
 void BM_DetectLanguage_WordPairs(benchmark::State& state) { Detect(state, WordPairs(), false); }
 void BM_DetectLanguages_WordPairs(benchmark::State& state) { DetectAll(state, WordPairs(), false); }
 void BM_DetectLanguage_LongDocuments(benchmark::State& state) { Detect(state, Documents(), false); }
+void BM_Detect_Sentences(benchmark::State& state) { DetectModern(state, SentenceMix()); }
+void BM_Detect_WordPairs(benchmark::State& state) { DetectModern(state, WordPairs()); }
+
+void BM_DetectSpans_MixedDocument(benchmark::State& state) {
+  const std::string& doc = MixedDocument();
+  if (zerin::DetectSpans(doc).status != zerin::Status::kOk) {
+    state.SkipWithError("DetectSpans gives no spans in this build");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(zerin::DetectSpans(doc));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * doc.size()));
+}
 void BM_DetectLanguages_LongDocuments(benchmark::State& state) { DetectAll(state, Documents(), false); }
 
 // Each language's document read to its end: long texts of one language.
@@ -152,6 +199,9 @@ BENCHMARK(BM_DetectLanguages_Sentences);
 BENCHMARK(BM_DetectLanguage_WordPairs);
 BENCHMARK(BM_DetectLanguages_WordPairs);
 BENCHMARK(BM_DetectLanguage_LongDocuments);
+BENCHMARK(BM_Detect_Sentences);
+BENCHMARK(BM_Detect_WordPairs);
+BENCHMARK(BM_DetectSpans_MixedDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DetectLanguages_LongDocuments);
 BENCHMARK(BM_DetectLanguages_ScanWholeDocuments);
 BENCHMARK(BM_DetectLanguage_ScanWholeText)->RangeMultiplier(4)->Range(256 << 10, 4 << 20)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
@@ -188,15 +238,19 @@ int main(int argc, char** argv) {
     LanguageDetector detector;
     std::string language;
     detector.DetectLanguage(u"warm up", false, language);
+    benchmark::DoNotOptimize(zerin::Detect("warm up"));
     zerin::bench::SentenceMix();
     zerin::bench::WordPairs();
     zerin::bench::Documents();
+    zerin::bench::MixedDocument();
   }
   zerin::bench::RatioReporter reporter;
   reporter.AddPair("BM_DetectLanguage_Sentences", "BM_Peer_CLD2_Sentences");
   reporter.AddPair("BM_DetectLanguages_Sentences", "BM_Peer_CLD2_Sentences");
   reporter.AddPair("BM_DetectLanguage_WordPairs", "BM_Peer_CLD2_WordPairs");
   reporter.AddPair("BM_DetectLanguage_LongDocuments", "BM_Peer_CLD2_LongDocuments");
+  reporter.AddPair("BM_Detect_Sentences", "BM_DetectLanguage_Sentences");
+  reporter.AddPair("BM_Detect_WordPairs", "BM_DetectLanguage_WordPairs");
   // Not a peer: 8 threads against 1 (target at least 6.5).
   reporter.AddPair("BM_DetectLanguage_Sentences_Threads/real_time/threads:8",
                    "BM_DetectLanguage_Sentences_Threads/real_time/threads:1");

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // `zerin-language detect`: the language of whole files, or of every line of
-// them, through LanguageDetector::DetectLanguage (or DetectLanguages for
-// --all). Runs in the calling thread with one detector of its own.
+// them, as zerin::Detect decides it (or its spans, zerin::DetectSpans); with
+// --classic through LanguageDetector::DetectLanguage, with --all through
+// DetectLanguages. Runs in the calling thread.
 #ifndef ZERIN_CLI_DETECTCOMMAND_H_
 #define ZERIN_CLI_DETECTCOMMAND_H_
 

@@ -3,11 +3,10 @@
 
 #include "Arguments.h"
 #include "JsonObject.h"
-#include "LanguageTable.h"
 #include "Reporter.h"
 #include "Usage.h"
 #include "text/Utf8.h"
-#include "ZerinLanguage.h"
+#include "Zerin.h"
 
 namespace zerin::cli {
 
@@ -16,11 +15,6 @@ namespace {
 constexpr std::string_view kCommand = "languages";
 
 constexpr OptionRule kOptions[] = {{"help", false}, {"detection", false}, {"dictionary", false}, {"json", false}};
-
-// Any word will do: the answer only tells whether a dictionary answered.
-constexpr char16_t kProbeWord[] = u"the";
-
-bool Answers(tZerinLanguageResult result) { return result == ResultYes || result == ResultNo; }
 
 }  // namespace
 
@@ -36,40 +30,29 @@ int RunLanguages(const std::vector<std::string>& args) {
   const bool onlyDictionary = arguments.Has("dictionary");
 
   Reporter reporter;
-  // Two detectors: a failed dictionary probe leaves its message behind, which
-  // must not be mistaken for a failure of SupportsLanguage.
-  LanguageDetector detector;
-  LanguageDetector prober;
-  // The library is asked about each language's dictionary only once the
-  // dictionaries can be read at all; until then the fixed table answers.
-  const bool probeDictionaries = Answers(prober.IsWord(kProbeWord, "en"));
-
-  for (const LanguageInfo& info : AllLanguages()) {
-    const std::string code(info.code);
-    const bool detection = detector.SupportsLanguage(code);
-    if (!detection && !detector.ErrorMessage().empty()) {
-      reporter.Problem(code, DescribeLibraryFailure(detector));
-      return reporter.Finish();
-    }
-    bool dictionary = info.dictionary;
-    if (probeDictionaries) dictionary = Answers(prober.IsWord(kProbeWord, code));
-    if (onlyDetection && !detection) continue;
-    if (onlyDictionary && !dictionary) continue;
-
+  const std::vector<zerin::LanguageInfo> languages = zerin::Languages();
+  if (languages.empty()) {
+    reporter.Problem(kCommand, "library failure: the built-in language data cannot be read");
+    return reporter.Finish();
+  }
+  for (const zerin::LanguageInfo& info : languages) {
+    if (onlyDetection && !info.detection) continue;
+    if (onlyDictionary && !info.dictionary) continue;
     if (json) {
       reporter.Answer(JsonObject()
-                          .String("code", code)
+                          .String("code", info.code)
                           .String("name", info.name)
-                          .Bool("detection", detection)
-                          .Bool("dictionary", dictionary)
+                          .String("script", info.script)
+                          .Bool("detection", info.detection)
+                          .Bool("dictionary", info.dictionary)
                           .Text());
       continue;
     }
     std::string features;
-    if (detection) features = "detection";
-    if (dictionary) features += features.empty() ? "dictionary" : ",dictionary";
+    if (info.detection) features = "detection";
+    if (info.dictionary) features += features.empty() ? "dictionary" : ",dictionary";
     if (features.empty()) features = "-";
-    reporter.Answer(code + "\t" + std::string(info.name) + "\t" + features);
+    reporter.Answer(info.code + "\t" + info.name + "\t" + features);
   }
   return reporter.Finish();
 }

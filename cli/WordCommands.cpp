@@ -8,12 +8,12 @@
 #include "Arguments.h"
 #include "InputFile.h"
 #include "JsonObject.h"
-#include "LanguageTable.h"
 #include "LineReader.h"
 #include "Progress.h"
 #include "Reporter.h"
 #include "Usage.h"
 #include "text/Utf8.h"
+#include "Zerin.h"
 #include "ZerinLanguage.h"
 
 namespace zerin::cli {
@@ -41,8 +41,21 @@ tZerinLanguageResult AskHyphen(LanguageDetector& detector, const std::vector<std
   return detector.IsSoftHyphen(parts[0], parts[1], language);
 }
 
-std::string NoDictionary(const std::string& language) {
-  return "no word dictionary for language '" + language + "'; the languages with one are: " + DictionaryCodeList();
+// Whether `code` has a word dictionary, by zerin::Languages().
+bool HasDictionary(const std::vector<zerin::LanguageInfo>& languages, const std::string& code) {
+  for (const zerin::LanguageInfo& info : languages)
+    if (info.code == code) return info.dictionary;
+  return false;
+}
+
+std::string NoDictionary(const std::vector<zerin::LanguageInfo>& languages, const std::string& language) {
+  std::string list;
+  for (const zerin::LanguageInfo& info : languages) {
+    if (!info.dictionary) continue;
+    if (!list.empty()) list += ' ';
+    list += info.code;
+  }
+  return "no word dictionary for language '" + language + "'; the languages with one are: " + list;
 }
 
 // Asks the question for each item and prints the answers.
@@ -68,7 +81,7 @@ class Asker {
     }
     const tZerinLanguageResult result = question_.ask(detector_, wide, language_);
     if (result == ResultNoDictionary) {
-      reporter_.Problem(question_.command, NoDictionary(language_));
+      reporter_.Problem(question_.command, NoDictionary(zerin::Languages(), language_));
       return false;
     }
     if (result != ResultYes && result != ResultNo) {
@@ -174,9 +187,9 @@ int RunQuestion(const Question& question, const std::vector<std::string>& args) 
                       "expects " + std::to_string(arity) + " arguments, or one item per line of standard input");
 
   Reporter reporter;
-  const LanguageInfo* info = FindLanguage(*language);
-  if (info == nullptr || !info->dictionary) {
-    reporter.Problem(question.command, NoDictionary(*language));
+  const std::vector<zerin::LanguageInfo> languages = zerin::Languages();
+  if (!HasDictionary(languages, *language)) {
+    reporter.Problem(question.command, NoDictionary(languages, *language));
     return reporter.Finish();
   }
 

@@ -1,13 +1,19 @@
-# Installs the shared library, the public header, a CMake package
+# SPDX-License-Identifier: Apache-2.0
+# Installs the shared library, the public headers, a CMake package
 # (find_package(ZerinLanguage) gives ZerinLanguage::zerinlanguage) and a
-# pkg-config file.
+# pkg-config file. The headers go to INCLUDEDIR/zerinlanguage/, which both the
+# CMake package and pkg-config put on the include path, so consumers write
+# #include <ZerinLanguage.h> and the folder keeps the names out of the top of
+# a system's include directory.
 include(CMakePackageConfigHelpers)
 
 install(TARGETS zerinlanguage EXPORT ZerinLanguageTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
-  PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Every public header of include/, whichever interface it belongs to.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zerinlanguage
+  FILES_MATCHING PATTERN "*.h")
 
 install(EXPORT ZerinLanguageTargets
   NAMESPACE ZerinLanguage::

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Apache-2.0
 # Rebuilds the n-gram trainer and regenerates the 49 tables of data/ngrams/
-# from the training corpus, or, with --check, confirms that regenerating gives
-# the committed files byte for byte (nothing in the repository is touched).
+# from the training corpus, with their licence records (data/provenance/
+# ngrams-*.tsv), data/LICENSES.md and debian/copyright; or, with --check,
+# confirms that regenerating gives the committed tables and records byte for
+# byte (nothing in the repository is touched).
 #
 # Usage: tools/regenerate-ngrams.sh [--check] [corpus dir] [-- trainer options]
 #   corpus dir  defaults to ../shared/corpus relative to the repository
@@ -27,6 +29,13 @@ if [[ ! -d "$corpus/words" ]]; then
   exit 1
 fi
 
+# The licence record first: a source without a known licence stops the run
+# before any table is written.
+records="$(mktemp -d)"
+trap 'rm -rf "$records"' EXIT
+/usr/bin/python3 "$repo/tools/licenses/provenance.py" ngrams --corpus "$corpus" --tables "$repo/data/ngrams" \
+  --out "$records" >/dev/null
+
 build="${ZL_BUILD_DIR:-$repo/build-regenerate}"
 cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZL_BUILD_TESTS=OFF \
   -DZL_BUILD_BENCH=OFF -DZL_BUILD_CLI=OFF >/dev/null
@@ -35,12 +44,16 @@ trainer="$build/tools/train_ngrams/zl_train_ngrams"
 
 if [[ $check -eq 0 ]]; then
   "$trainer" --corpus "$corpus" --out "$repo/data/ngrams" --quiet --jobs "${JOBS:-6}" "$@"
-  echo "regenerate-ngrams: wrote $repo/data/ngrams"
+  mkdir -p "$repo/data/provenance"
+  cp "$records"/ngrams-*.tsv "$repo/data/provenance/"
+  /usr/bin/python3 "$repo/tools/licenses/write_licenses.py"
+  /usr/bin/python3 "$repo/tools/licenses/write_copyright.py"
+  echo "regenerate-ngrams: wrote $repo/data/ngrams and its licence records"
   exit 0
 fi
 
 out="$(mktemp -d)"
-trap 'rm -rf "$out"' EXIT
+trap 'rm -rf "$out" "$records"' EXIT
 "$trainer" --corpus "$corpus" --out "$out" --quiet --jobs "${JOBS:-6}" "$@"
 status=0
 for file in "$repo"/data/ngrams/*.txt; do
@@ -53,6 +66,13 @@ done
 for file in "$out"/*.txt; do
   name="$(basename "$file")"
   [[ -e "$repo/data/ngrams/$name" ]] || { echo "regenerate-ngrams: data/ngrams/$name is missing" >&2; status=1; }
+done
+for file in "$records"/ngrams-*.tsv; do
+  name="$(basename "$file")"
+  if ! cmp -s "$file" "$repo/data/provenance/$name"; then
+    echo "regenerate-ngrams: data/provenance/$name differs from the record of a fresh regeneration" >&2
+    status=1
+  fi
 done
 if [[ $status -eq 0 ]]; then
   echo "regenerate-ngrams: all $(ls "$out"/*.txt | wc -l) tables reproduce byte for byte"

@@ -460,6 +460,7 @@ tZerinLanguageResult FastScorer::Score(const std::uint32_t& threshold, const std
                                        const std::vector<std::string>& candidates, bool scanWholeText,
                                        Results& results) {
   results.Clear();
+  if (finalState_ != nullptr) *finalState_ = FinalState{};
   const Languages& registry = Languages::Instance();
   const std::vector<Language*>& entries = registry.Entries();
   const NGramIndex& index = registry.Index();
@@ -555,7 +556,20 @@ tZerinLanguageResult FastScorer::Score(const std::uint32_t& threshold, const std
 
   std::uint32_t wordCount = 0, ngramCount = 0, informativeCount = 0;
   auto quality = [&] { return ngramCount != 0 && informativeCount >= ngramCount / 3; };
+  auto record = [&] {
+    if (finalState_ == nullptr) return;
+    finalState_->ngramCount = ngramCount;
+    finalState_->wordCount = wordCount;
+    if (ngramCount == 0) return;
+    finalState_->bounds.resize(eligible);
+    for (std::size_t s = 0; s < eligible; ++s) finalState_->bounds[s] = {&code(s), lowOf(s), midOf(s), highOf(s)};
+  };
+  auto undetermined = [&] {
+    record();
+    return ResultUndetermined;
+  };
   auto decide = [&](std::size_t s) {
+    record();
     results.Add(code(s), midOf(s));
     AppendCounters(results, ngramCount, wordCount);
     return ResultSuccess;
@@ -755,7 +769,7 @@ tZerinLanguageResult FastScorer::Score(const std::uint32_t& threshold, const std
       if (!(budget < limit)) return restore();
       AddExactTerms(found_.data(), found_.size(), common, sums_.data(), plainSums_);
     }
-    if (!quality()) return ResultUndetermined;
+    if (!quality()) return undetermined();
     const auto [first, second] = topTwo();
     if (second == kNone || lowOf(first) > highOf(second)) return decide(first);
     return restore();
@@ -787,7 +801,7 @@ tZerinLanguageResult FastScorer::Score(const std::uint32_t& threshold, const std
 
   // End of the text. Before any scored word the quality test fails, so the
   // ranking's initial order is never read.
-  if (!quality()) return ResultUndetermined;
+  if (!quality()) return undetermined();
   {
     const auto [first, second] = topTwo();
     if (second != kNone && lowOf(first) > highOf(second)) return decide(first);
@@ -800,6 +814,7 @@ tZerinLanguageResult FastScorer::Score(const std::uint32_t& threshold, const std
   order_.resize(eligible);
   for (std::size_t s = 0; s < eligible; ++s) order_[s] = static_cast<std::uint32_t>(s);
   std::sort(order_.begin(), order_.end(), ranksBefore);
+  record();
   if (eligible > 2 && lowOf(order_[1]) > highOf(order_[2])) {
     results.Add(code(order_[0]), midOf(order_[0]));
     results.Add(code(order_[1]), midOf(order_[1]));

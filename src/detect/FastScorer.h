@@ -94,6 +94,22 @@ class FastScorer {
   tZerinLanguageResult ScoreText(const std::uint32_t& threshold, const std::u16string& text,
                                  const std::vector<std::string>& candidates, bool scanWholeText, ScoreList& results);
 
+  // The bounds of every eligible language at the moment a call answered, in
+  // registry order, with the call's counters: for callers that weigh all
+  // languages, not only the listed ones. Empty bounds when the call answered
+  // before scoring a word or without the index.
+  struct LanguageBounds {
+    const std::u16string* code;
+    double low, mid, high;
+  };
+  struct FinalState {
+    std::vector<LanguageBounds> bounds;
+    std::uint32_t ngramCount = 0, wordCount = 0;
+  };
+  // Every following ScoreText also fills `state` (null: stops; the default).
+  // Recording reads the bounds only; the results do not change.
+  void RecordFinalState(FinalState* state) { finalState_ = state; }
+
   // Ends the exact sums once they could reach `limit` steps (a test hook:
   // the built-in tables keep them exact for several megabytes of text).
   void LimitExactSumsForTesting(double limit) { exactLimitCap_ = limit; }
@@ -203,6 +219,7 @@ class FastScorer {
   std::size_t maxWordTypes_ = kMaxWordTypes;
   bool plainSums_ = false;
   std::size_t bagWindow_ = kBagWindow;
+  FinalState* finalState_ = nullptr;
 };
 
 }  // namespace zerin

@@ -162,6 +162,12 @@ Dawg* DictionaryRegistry::FindDictionary(const std::string& code) const {
   return it == dictionaries_.end() ? nullptr : it->second;
 }
 
+std::vector<std::string> DictionaryRegistry::Codes() const {
+  std::vector<std::string> codes;
+  for (const auto& entry : dictionaries_) codes.push_back(entry.first);
+  return codes;
+}
+
 void DictionaryRegistry::SetContainerForTesting(std::optional<std::vector<unsigned char>> bytes) {
   std::lock_guard<std::mutex> guard(lock_);
   containerOverride_ = std::move(bytes);

@@ -49,6 +49,8 @@ class DictionaryRegistry {
   // The dictionary of `code` (exact, case-sensitive), or null. Only after
   // IsLoaded() has answered true.
   Dawg* FindDictionary(const std::string& code) const;
+  // The codes of every dictionary, in code order. Only after IsLoaded().
+  std::vector<std::string> Codes() const;
 
   // How many times a load has copied the container (successful or not).
   std::uint64_t ContainerReads() const { return containerReads_.load(std::memory_order_relaxed); }

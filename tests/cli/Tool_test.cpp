@@ -270,9 +270,69 @@ TEST(ToolDetectTest, UnreadableFilesAreErrorsAndTheOthersAreStillAnswered) {
   // With --lines a file that cannot be read has no lines to answer.
   const Result lines = RunTool({"detect", "--lines", missing, kFixtures, kEnglish});
   EXPECT_EQ(lines.status, 1);
-  EXPECT_EQ(SplitLines(lines.out), std::vector<std::string>(8, "en"));
+  EXPECT_EQ(SplitLines(lines.out), std::vector<std::string>(8, kEnglish + "\ten"));
   EXPECT_EQ(lines.err, "zerin-language: " + missing + ": cannot open: No such file or directory\n" +
                            "zerin-language: " + kFixtures + ": cannot read: Is a directory\n");
+}
+
+TEST(ToolDetectTest, ConfidenceInvalidInputAndTheClassicAnswer) {
+  // The answer with its confidence; in JSON with whether it is reliable.
+  const Result plain = RunTool({"detect", "--confidence", kEnglish});
+  EXPECT_EQ(plain.status, 0);
+  ASSERT_EQ(plain.out.substr(0, 3), "en\t");
+  const double confidence = std::stod(plain.out.substr(3));
+  EXPECT_GT(confidence, 0.9);
+  EXPECT_LE(confidence, 1.0);
+  const Result json = RunTool({"detect", "--confidence", "--json", "--lines"}, "Der Hund schläft im Garten.\nx\n");
+  const std::vector<std::string> objects = SplitLines(json.out);
+  ASSERT_EQ(objects.size(), 2u);
+  EXPECT_NE(objects[0].find(R"("language":"de","confidence":)"), std::string::npos) << objects[0];
+  EXPECT_NE(objects[0].find(R"("reliable":true)"), std::string::npos) << objects[0];
+  EXPECT_NE(objects[1].find(R"("reliable":false)"), std::string::npos) << objects[1];
+
+  // Bad UTF-8 is an error unless replaced.
+  const std::string bad = "Der Hund schl\xC3 im Garten und die Katze auf dem Dach.\n";
+  EXPECT_EQ(RunTool({"detect", "--invalid=error"}, bad).out, "error\n");
+  const Result replaced = RunTool({"detect", "--invalid=replace"}, bad);
+  EXPECT_EQ(replaced.status, 0);
+  EXPECT_EQ(replaced.out, "de\n");
+  EXPECT_EQ(replaced.err, "");
+
+  // --classic answers through the original interface: on these fixtures the same.
+  for (const std::string& file : {kEnglish, kGerman}) {
+    EXPECT_EQ(RunTool({"detect", "--classic", file}).out, RunTool({"detect", file}).out);
+    EXPECT_EQ(RunTool({"detect", "--line-buffered", "--lines", file}).out, RunTool({"detect", "--lines", file}).out);
+  }
+  EXPECT_EQ(RunTool({"detect", "--classic", "--lines", kLines}).out, "en\nde\nerror\nund\nes\nfr\n");
+}
+
+TEST(ToolDetectTest, SpansGiveOneLinePerRunWithByteOffsets) {
+  const std::string text = "The old fisherman pulled his boat up onto the beach before dawn. "
+                           "Der alte Fischer zog sein Boot vor der Morgendämmerung an den Strand.";
+  const Result result = RunTool({"detect", "--spans"}, text);
+  if (result.err.find("library failure") != std::string::npos) GTEST_SKIP() << "DetectSpans not built in";
+  EXPECT_EQ(result.status, 0);
+  std::size_t at = 0;
+  std::vector<std::string> languages;
+  for (const std::string& line : SplitLines(result.out)) {
+    std::istringstream fields(line);
+    std::size_t begin = 0, end = 0;
+    std::string language;
+    double confidence = -1;
+    fields >> begin >> end >> language >> confidence;
+    EXPECT_EQ(begin, at) << line;
+    EXPECT_GT(end, begin) << line;
+    EXPECT_GE(confidence, 0.0);
+    EXPECT_LE(confidence, 1.0);
+    at = end;
+    languages.push_back(language);
+  }
+  EXPECT_EQ(at, text.size());
+  EXPECT_NE(std::find(languages.begin(), languages.end(), "en"), languages.end());
+  EXPECT_NE(std::find(languages.begin(), languages.end(), "de"), languages.end());
+  const std::vector<std::string> json = SplitLines(RunTool({"detect", "--spans", "--json"}, text).out);
+  ASSERT_FALSE(json.empty());
+  EXPECT_EQ(json.front().rfind(R"({"file":"<stdin>","begin":0,"end":)", 0), 0u) << json.front();
 }
 
 TEST(ToolDetectTest, StreamsAHundredThousandLinesWithOneAnswerEach) {
@@ -398,6 +458,11 @@ TEST(ToolUsageTest, UsageErrorsExitWithStatusTwo) {
       {{"detect", "--candidates", "en,,de"}, "zerin-language detect: --candidates has an empty code in 'en,,de'"},
       {{"detect", "--all", "--candidates", "en"},
        "zerin-language detect: --candidates cannot be combined with --all (the score list covers every language)"},
+      {{"detect", "--invalid=skip"}, "zerin-language detect: --invalid needs 'replace' or 'error', not 'skip'"},
+      {{"detect", "--classic", "--confidence"},
+       "zerin-language detect: --confidence, --spans and --invalid=replace need the new interface, not --classic"},
+      {{"detect", "--all", "--invalid=replace"},
+       "zerin-language detect: --confidence, --spans and --invalid=replace need the new interface, not --all"},
       {{"languages", "en"}, "zerin-language languages: unexpected argument 'en'"},
       {{"isword", "word"}, "zerin-language isword: --lang CODE is required"},
       {{"hyphen", "--lang", "en", "exam-"},
@@ -423,7 +488,7 @@ TEST(ToolLanguagesTest, ListsEveryCodeWithWhatItSupports) {
   EXPECT_EQ(lines.size(), 54u);
   for (const std::string expected :
        {"en\tEnglish\tdetection,dictionary", "ar\tArabic\tdetection", "mk\tMacedonian\tdictionary",
-        "zt\tChinese (traditional)\tdetection", "zh\tChinese (simplified)\tdetection"})
+        "zt\tChinese (Traditional)\tdetection", "zh\tChinese (Simplified)\tdetection"})
     EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
 
   const std::vector<std::string> detection = SplitLines(RunTool({"languages", "--detection"}).out);
@@ -441,7 +506,8 @@ TEST(ToolLanguagesTest, ListsEveryCodeWithWhatItSupports) {
   const Result json = RunTool({"languages", "--json", "--dictionary", "--detection"});
   const std::vector<std::string> objects = SplitLines(json.out);
   EXPECT_EQ(objects.size(), 35u);  // both detection and a dictionary
-  EXPECT_EQ(objects.front(), R"({"code":"bg","name":"Bulgarian","detection":true,"dictionary":true})");
+  EXPECT_EQ(objects.front(),
+            R"({"code":"bg","name":"Bulgarian","script":"Cyrl","detection":true,"dictionary":true})");
 }
 
 // The dictionary codes, as the no-dictionary message lists them.

@@ -221,6 +221,35 @@ TEST_F(FastScorerTest, SentencesOfEveryLanguage) {
   }
 }
 
+TEST_F(FastScorerTest, RecordingTheFinalBoundsChangesNoResult) {
+  const Fixture& f = LoadFixture();
+  FastScorer recording;
+  FastScorer::FinalState state;
+  recording.RecordFinalState(&state);
+  for (std::size_t language = 0; language < f.codes.size(); ++language) {
+    for (const std::u16string& sentence : f.sentences[language]) {
+      for (bool whole : {false, true}) {
+        ASSERT_TRUE(SameResults(recording, 30, sentence, {}, whole)) << f.codes[language];
+        // Every listed entry is among the recorded bounds, with its mid, and
+        // the counters are the recorded ones.
+        LanguageScores results;
+        recording.ScoreText(30, sentence, {}, whole, results);
+        if (results.Size() < 2) continue;
+        EXPECT_EQ(results.At(results.Size() - 2).value, state.ngramCount);
+        EXPECT_EQ(results.At(results.Size() - 1).value, state.wordCount);
+        for (std::size_t i = 0; i + 2 < results.Size(); ++i) {
+          const auto it = std::find_if(state.bounds.begin(), state.bounds.end(),
+                                       [&](const auto& b) { return *b.code == results.At(i).name; });
+          ASSERT_NE(it, state.bounds.end()) << f.codes[language];
+          EXPECT_EQ(it->mid, results.At(i).value);
+          EXPECT_LE(it->low, it->mid);
+          EXPECT_LE(it->mid, it->high);
+        }
+      }
+    }
+  }
+}
+
 TEST_F(FastScorerTest, RandomTextsOfAllCategories) {
   const Fixture& f = LoadFixture();
   Random rnd(7);

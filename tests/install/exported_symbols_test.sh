@@ -5,7 +5,7 @@
 set -euo pipefail
 lib=$1
 bad=$(nm -D --defined-only -C "$lib" | awk '{ $1=""; $2=""; sub(/^  /, ""); print }' |
-  grep -v -E '^(LanguageDetector::|LanguageScores::|ZerinLanguageException::|GetExportedZerinLanguageDetector\(\)|(typeinfo|typeinfo name|vtable) for (LanguageDetector|ZerinLanguageException)|ZERINLANGUAGE_1$)' || true)
+  grep -v -E '^(LanguageDetector::|LanguageScores::|ZerinLanguageException::|GetExportedZerinLanguageDetector\(\)|zerin::v1::|zl_[a-z0-9_]+(@@ZERINLANGUAGE_1)?$|(typeinfo|typeinfo name|vtable) for (LanguageDetector|ZerinLanguageException)|ZERINLANGUAGE_1$)' || true)
 if [ -n "$bad" ]; then
   echo "symbols outside the public interface:"
   echo "$bad"

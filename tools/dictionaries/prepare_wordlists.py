@@ -50,6 +50,9 @@ from concurrent.futures import ProcessPoolExecutor
 
 import regex
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "licenses"))
+import provenance  # noqa: E402
+
 # Dictionary codes in the order of the built-in container.
 CODES = ("en ca mi xh af cy mk bg uk da de es fi fr it nl no pl pt ru sv tr ro hr "
          "hu zu cs sk lt sl gl lv et ga eu mt gd ms id is sq").split()
@@ -899,7 +902,48 @@ def prepare(code, corpus, cache_dir, out_dir, table, expansion_factor=EXPANSION_
     with open(tmp, "w", encoding="utf-8") as f:
         json.dump(info, f, indent=1, sort_keys=True)
     os.replace(tmp, os.path.join(out_dir, f"{code}.info.json"))
+    record_provenance(code, corpus, out_dir, sorted(raw), info)
     return code, len(words)
+
+
+def provenance_rows(code, corpus_sources, text_sources, info):
+    """The licence record's rows of a list: every source it was made from.
+    corpus_sources: the corpus sources whose counts were read; text_sources:
+    the sources of the sentences of text/<code>.txt (empty without one)."""
+    rows = []
+    for sp in info.get("spellers", []):
+        if sp["engine"] == "voikko":
+            use = "morphology: which corpus and word-list words are taken"
+        elif sp["engine"] == "aspell":
+            use = "spelling checker: which corpus words are taken, and its own list of words"
+        elif code in EXPANSION_SKIP:
+            use = "spelling checker: which corpus words are taken, and its base forms"
+        else:
+            use = ("spelling checker: which corpus words are taken, its base forms, "
+                   "and the affix expansions of the attested lemmas")
+        rows.append((sp["package"], f"Debian package {sp['package']} ({sp['name']})", use))
+    for src in sorted(set(corpus_sources) | set(text_sources)):
+        paths = []
+        if src in corpus_sources:
+            paths.append(f"corpus sources/{src}/{code}.tsv.gz")
+        if src in text_sources:
+            paths.append(f"corpus text/{code}.txt (training lines)")
+        rows.append((src, "; ".join(paths), "attested words and their counts: which words are taken, and their order"))
+    if info.get("wordlist_package"):
+        pkg = info["wordlist_package"]
+        rows.append((pkg, f"Debian package {pkg} (the word list of its model)", "its words that the checker accepts"))
+    if "lexicon_words_added" in info:
+        rows.append(("lexicon", f"corpus lexicon/{code}.txt", "spelling list: its words, after the corpus words"))
+    return rows
+
+
+def record_provenance(code, corpus, out_dir, corpus_sources, info):
+    """Writes <out>/provenance/dictionary-<code>.tsv (tools/licenses/provenance.py)."""
+    text_sources = []
+    if os.path.exists(os.path.join(corpus, "text", f"{code}.txt")):
+        text_sources = [s for s in info["text_sources"] if s in corpus_sources]
+    provenance.write_record(f"dictionary-{code}", provenance_rows(code, corpus_sources, text_sources, info),
+                            "tools/dictionaries/regenerate.sh", code, os.path.join(out_dir, "provenance"))
 
 
 _TABLE = None
@@ -928,6 +972,28 @@ def ensure_packages():
                        stdout=subprocess.DEVNULL, env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"))
 
 
+def sources_without_licence(corpus, codes):
+    """The sources this run would read whose licence the licence record does
+    not know, as 'code: source' (checked before any work is done)."""
+    table = provenance.source_licences()
+    src_root = os.path.join(corpus, "sources")
+    missing = []
+    for code in codes:
+        needed = [p for _, _, p in SPELLERS.get(code, [])]
+        needed += [src for src in sorted(os.listdir(src_root))
+                   if os.path.exists(os.path.join(src_root, src, f"{code}.tsv.gz"))]
+        if code in WORDLISTS:
+            needed.append(WORDLISTS[code][0])
+        if os.path.exists(os.path.join(corpus, "lexicon", f"{code}.txt")):
+            needed.append("lexicon")
+        for source in needed:
+            try:
+                provenance.licence_of(source, code, table)
+            except provenance.ProvenanceError:
+                missing.append(f"{code}: {source}")
+    return missing
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--corpus", required=True)
@@ -944,6 +1010,9 @@ def main():
             sys.exit(f"prepare_wordlists: unknown dictionary code '{c}'")
     if not os.path.isdir(os.path.join(a.corpus, "words")):
         sys.exit(f"prepare_wordlists: {a.corpus}: no words/ folder (not a corpus)")
+    unlicensed = sources_without_licence(a.corpus, a.codes)
+    if unlicensed:
+        sys.exit("prepare_wordlists: no licence in tools/licenses/sources.tsv for " + ", ".join(unlicensed))
     os.makedirs(a.cache, exist_ok=True)
     os.makedirs(a.out, exist_ok=True)
     ensure_packages()

@@ -8,8 +8,10 @@
 # CORPUS defaults to ../shared/corpus (relative to the repository). With
 # --check the container is rebuilt into the build folder and compared byte for
 # byte with the committed file; nothing in the repository changes. Without it
-# the container and data/DICTIONARIES.md (figures and the coverage table) are
-# replaced. Word lists
+# the container, data/DICTIONARIES.md (figures and the coverage table) and
+# the dictionaries' licence records (data/provenance/dictionary-*.tsv, with
+# data/LICENSES.md and debian/copyright made from them) are replaced; --check
+# compares the records too. Word lists
 # and spelling-checker answers are cached in $ZL_DICTIONARY_CACHE (default
 # build-dictionaries/cache); the build folder is $ZL_DICTIONARY_BUILD
 # (default build-dictionaries); $ZL_DICTIONARY_JOBS languages are prepared at
@@ -57,6 +59,12 @@ out="$build/ZerinDictionaries.pdf"
 if [ "$check" = 1 ]; then
   if cmp -s "$out" "$repo/data/ZerinDictionaries.pdf"; then
     echo "regenerate.sh: identical to data/ZerinDictionaries.pdf ($(stat -c %s "$out") bytes)"
+    for record in "$lists"/provenance/dictionary-*.tsv; do
+      if ! cmp -s "$record" "$repo/data/provenance/$(basename "$record")"; then
+        echo "regenerate.sh: data/provenance/$(basename "$record") differs from the record of the rebuild" >&2
+        exit 1
+      fi
+    done
   else
     echo "regenerate.sh: rebuilt container differs from data/ZerinDictionaries.pdf" >&2
     exit 1
@@ -71,5 +79,10 @@ else
   mv "$repo/data/ZerinDictionaries.pdf.tmp" "$repo/data/ZerinDictionaries.pdf"
   cp "$build/DICTIONARIES.md" "$repo/data/DICTIONARIES.md.tmp"
   mv "$repo/data/DICTIONARIES.md.tmp" "$repo/data/DICTIONARIES.md"
+  mkdir -p "$repo/data/provenance"
+  rm -f "$repo"/data/provenance/dictionary-*.tsv
+  cp "$lists"/provenance/dictionary-*.tsv "$repo/data/provenance/"
+  /usr/bin/python3 "$repo/tools/licenses/write_licenses.py"
+  /usr/bin/python3 "$repo/tools/licenses/write_copyright.py"
   echo "regenerate.sh: wrote data/ZerinDictionaries.pdf ($(stat -c %s "$out") bytes) and data/DICTIONARIES.md"
 fi

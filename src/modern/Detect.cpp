@@ -1,0 +1,217 @@
+// SPDX-License-Identifier: Apache-2.0
+// Detect: the detection of LanguageDetector::DetectLanguage (the stop-word
+// fast path, then the scorer), answered as a Detection with its own status,
+// ranked candidates and calibrated confidences. A text of several scripts is
+// decided by its spans first (MixedScriptDecision).
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
+#include <span>
+
+#include "Zerin.h"
+#include "detect/FastScorer.h"
+#include "detect/LanguageCode.h"
+#include "detect/StopWords.h"
+#include "models/Languages.h"
+#include "modern/CalibrationConstants.h"
+#include "modern/Confidence.h"
+#include "modern/MixedScriptDecision.h"
+#include "modern/Utf8Text.h"
+
+namespace zerin {
+inline namespace v1 {
+
+const double kReliableConfidence = modern::calibration::kReliableConfidence;
+
+namespace {
+
+constexpr std::uint32_t kDefaultThreshold = 30;
+constexpr std::uint32_t kConfidenceThreshold = 4;
+
+// Each thread's scorer, with the record of its last call's bounds; all of it
+// is working buffers, reused from call to call.
+struct ThreadState {
+  FastScorer scorer;
+  FastScorer::FinalState final;
+  std::vector<std::size_t> order;
+  std::vector<FastScorer::LanguageBounds> listed;
+  ThreadState() { scorer.RecordFinalState(&final); }
+};
+
+ThreadState& ForThisThread() {
+  thread_local ThreadState state;
+  return state;
+}
+
+// The built-in stop-word lists, built once and only read afterwards.
+const StopWordMap& DefaultStopWords() {
+  static const StopWordMap map = [] {
+    StopWordMap m;
+    FillDefaultStopWords(m);
+    return m;
+  }();
+  return map;
+}
+
+// The language DetectLanguage answers from the scorer's list: the first entry,
+// or a later one with a greater value that is still below 0 (the counters
+// never are).
+std::string ChosenLanguage(const LanguageScores& scores) {
+  std::size_t chosen = 0;
+  for (std::size_t i = 1; i < scores.Size(); ++i) {
+    const double value = scores.At(i).value;
+    if (value > scores.At(chosen).value && value < 0.0) chosen = i;
+  }
+  return NarrowCode(scores.At(chosen).name);
+}
+
+using Bounds = std::span<const FastScorer::LanguageBounds>;
+
+bool SameCode(const std::u16string& wide, const std::string& narrow) {
+  if (wide.size() != narrow.size()) return false;
+  for (std::size_t i = 0; i < wide.size(); ++i)
+    if (static_cast<char>(wide[i] & 0xFF) != narrow[i]) return false;
+  return true;
+}
+
+// The place where a ranked scorer answer among close languages may be decided
+// again (by the word model, with Method::kWordModel, when options.word_model):
+// `bounds` are every eligible language's bounds at the scorer's answer, which
+// `detection.language` holds; a re-decision sets language and method, and the
+// candidates and confidence then follow from the new answer.
+void Redecide(const std::u16string& /*text*/, const DetectOptions& /*options*/, Bounds /*bounds*/,
+              Detection& /*detection*/) {}
+
+// The candidates: the answer first (when there is one), then the others by
+// mid bound (equal mids in registry order, which is code order), at most
+// `max` (all when negative); the confidences from the softmax over all.
+void FillCandidates(ThreadState& state, Bounds bounds, int max, Detection& d) {
+  const std::size_t n = bounds.size();
+  if (n == 0) return;
+  double top = bounds[0].mid;
+  for (const auto& b : bounds) top = std::max(top, b.mid);
+  const modern::Softmax softmax(
+      top, state.final.ngramCount,
+      d.method == Method::kStopWords ? modern::Reading::kStopWords : modern::Reading::kScorer);
+  double sum = 0;
+  for (const auto& b : bounds) sum += softmax.Weight(b.mid);
+  std::size_t answer = n;
+  for (std::size_t i = 0; i < n && !d.language.empty(); ++i)
+    if (SameCode(*bounds[i].code, d.language)) answer = i;
+  if (answer < n) d.confidence = softmax.Weight(bounds[answer].mid) / sum;
+
+  const std::size_t wanted = max < 0 ? n : std::min<std::size_t>(static_cast<std::size_t>(max), n);
+  if (wanted == 0) return;
+  // The first `ranked` by rank (the answer may be among them).
+  const std::size_t ranked = std::min(n, wanted + 1);
+  state.order.resize(n);
+  std::iota(state.order.begin(), state.order.end(), std::size_t{0});
+  std::partial_sort(state.order.begin(), state.order.begin() + static_cast<std::ptrdiff_t>(ranked), state.order.end(),
+                    [&](std::size_t x, std::size_t y) {
+                      if (bounds[x].mid != bounds[y].mid) return bounds[x].mid > bounds[y].mid;
+                      return x < y;
+                    });
+  d.candidates.reserve(wanted);
+  auto add = [&](std::size_t i) {
+    d.candidates.push_back({NarrowCode(*bounds[i].code), bounds[i].mid, softmax.Weight(bounds[i].mid) / sum});
+  };
+  if (answer < n) add(answer);
+  for (std::size_t k = 0; k < ranked && d.candidates.size() < wanted; ++k)
+    if (state.order[k] != answer) add(state.order[k]);
+}
+
+Detection DetectWellFormed(const std::u16string& text, const DetectOptions& options) {
+  Detection d;
+  try {
+    Languages::Initialize();
+    for (const std::string& code : options.languages) {
+      if (!Languages::IsKnownLanguage(code)) {
+        d.status = Status::kUnknownLanguage;
+        return d;
+      }
+    }
+    // A text of several scripts is decided by its spans.
+    if (std::optional<Detection> byScripts = modern::DetectByScripts(text, options)) return std::move(*byScripts);
+    // The stop-word fast path answers as DetectLanguage does; the scorer still
+    // reads the text, as its bounds give the answer its confidence (the lists
+    // are small and shared by related languages: Catalan and Dutch texts often
+    // reach the Spanish list first).
+    std::string byStopWords;
+    if (options.languages.empty() && options.fast_path &&
+        DetectByStopWords(text, DefaultStopWords(), byStopWords) != ResultSuccess)
+      byStopWords.clear();
+    ThreadState& state = ForThisThread();
+    // For a stop-word answer the scorer reads only until one language clearly
+    // leads after a few words (with temperatures fitted apart): four words
+    // calibrate as well as the whole text (one does not) at a fraction of
+    // the cost.
+    const std::uint32_t threshold = !byStopWords.empty() && !options.whole_text ? kConfidenceThreshold
+                                    : options.threshold > 0 ? static_cast<std::uint32_t>(options.threshold)
+                                                            : kDefaultThreshold;
+    LanguageScores scores;
+    const tZerinLanguageResult result =
+        state.scorer.ScoreText(threshold, text, options.languages, options.whole_text, scores);
+    d.ngram_count = state.final.ngramCount;
+    d.word_count = state.final.wordCount;
+    // Without recorded bounds (a scorer without the n-gram index), the listed entries.
+    Bounds bounds = state.final.bounds;
+    state.listed.clear();
+    if (bounds.empty() && scores.Size() > 2) {
+      for (std::size_t i = 0; i + 2 < scores.Size(); ++i)
+        state.listed.push_back({&scores.At(i).name, scores.At(i).value, scores.At(i).value, scores.At(i).value});
+      bounds = state.listed;
+    }
+    if (!byStopWords.empty()) {
+      d.status = Status::kOk;
+      d.method = Method::kStopWords;
+      d.language = std::move(byStopWords);
+      // Without bounds (nothing the scorer knows), the share of right stop-word answers.
+      if (bounds.empty()) {
+        d.confidence = modern::StopWordConfidence();
+        if (options.max_candidates != 0) d.candidates.push_back({d.language, 0.0, d.confidence});
+      }
+    } else if (result == ResultSuccess) {
+      d.status = Status::kOk;
+      d.method = Method::kNGrams;
+      d.language = ChosenLanguage(scores);
+      Redecide(text, options, bounds, d);
+    }
+    FillCandidates(state, bounds, options.max_candidates, d);
+  } catch (const ZerinLanguageException&) {
+    Detection failed;
+    failed.status = Status::kFailure;
+    return failed;
+  }
+  d.reliable = d.status == Status::kOk && d.confidence >= kReliableConfidence;
+  return d;
+}
+
+Detection Invalid(std::size_t offset) {
+  Detection d;
+  d.status = Status::kInvalidInput;
+  d.invalid_offset = offset;
+  return d;
+}
+
+}  // namespace
+
+Detection Detect(std::string_view utf8, const DetectOptions& options) {
+  modern::Utf16Text text = modern::DecodeUtf8(utf8, options.invalid == InvalidInput::kReplace, false);
+  if (!text.valid) return Invalid(text.invalid_offset);
+  return DetectWellFormed(text.units, options);
+}
+
+Detection Detect(std::u16string_view utf16, const DetectOptions& options) {
+  const std::size_t bad = modern::FirstLoneSurrogate(utf16);
+  if (bad != std::u16string_view::npos && options.invalid == InvalidInput::kReject) return Invalid(bad);
+  std::u16string text(utf16);
+  for (std::size_t at = bad; at != std::u16string_view::npos;) {
+    text[at] = u'\uFFFD';
+    const std::size_t next = modern::FirstLoneSurrogate(std::u16string_view(text).substr(at + 1));
+    at = next == std::u16string_view::npos ? next : at + 1 + next;
+  }
+  return DetectWellFormed(text, options);
+}
+
+}  // namespace v1
+}  // namespace zerin
