@@ -98,7 +98,10 @@ std::string WholeText(std::size_t bytes) {
 void Detect(benchmark::State& state, const Texts& texts, bool whole) {
   LanguageDetector detector;
   std::string language;
-  std::size_t i = 0, bytes = 0;
+  // Threads start at different texts.
+  std::size_t i = texts.wide.size() * static_cast<std::size_t>(state.thread_index()) /
+                  static_cast<std::size_t>(state.threads()),
+              bytes = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(detector.DetectLanguage(texts.wide[i], whole, language));
     bytes += texts.utf8[i].size();
@@ -188,6 +191,10 @@ void BM_DetectLanguages_ScanWholeText(benchmark::State& state) {
 }
 
 BENCHMARK(BM_DetectLanguage_Sentences);
+// The same on 1 and 8 threads at once, each with its own detector: the rate of
+// all threads together in wall-clock time.
+void BM_DetectLanguage_Sentences_Threads(benchmark::State& state) { Detect(state, SentenceMix(), false); }
+BENCHMARK(BM_DetectLanguage_Sentences_Threads)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(BM_DetectLanguages_Sentences);
 BENCHMARK(BM_DetectLanguage_WordPairs);
 BENCHMARK(BM_DetectLanguages_WordPairs);
@@ -244,5 +251,8 @@ int main(int argc, char** argv) {
   reporter.AddPair("BM_DetectLanguage_LongDocuments", "BM_Peer_CLD2_LongDocuments");
   reporter.AddPair("BM_Detect_Sentences", "BM_DetectLanguage_Sentences");
   reporter.AddPair("BM_Detect_WordPairs", "BM_DetectLanguage_WordPairs");
+  // Not a peer: 8 threads against 1 (target at least 6.5).
+  reporter.AddPair("BM_DetectLanguage_Sentences_Threads/real_time/threads:8",
+                   "BM_DetectLanguage_Sentences_Threads/real_time/threads:1");
   return zerin::bench::RunWith(argc, argv, reporter);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // Extreme inputs: scan-whole-text detection of 1, 10 and 100 MB of text (time
-// per MB and the memory used beyond the text), and harvesting a million
+// per MB and the memory used beyond the text; English also through
+// DetectLanguages from 1 to 100 MB, where the scorer's exact sums end), and harvesting a million
 // distinct words, lasting and temporary, plus one word longer than a growth
 // step (memory growth against the node buffer it needs).
 //
@@ -114,7 +115,9 @@ struct ScanFigure {
 };
 std::map<std::string, std::map<std::size_t, ScanFigure>> gScan;
 
-void BM_ScanWholeText(benchmark::State& state, bool mixed) {
+// `all`: DetectLanguages, which has no stop-word path, so that English text
+// goes through the scorer too (DetectLanguage answers it from its stop words).
+void ScanWholeText(benchmark::State& state, bool mixed, bool all) {
   const auto mb = static_cast<std::size_t>(state.range(0));
   const std::u16string text = Text(mb, mixed);
   LanguageDetector detector;
@@ -126,10 +129,17 @@ void BM_ScanWholeText(benchmark::State& state, bool mixed) {
   double seconds = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(detector.DetectLanguage(text, true, code));
+    if (all) {
+      std::vector<std::string> languages;
+      std::vector<float> scores;
+      benchmark::DoNotOptimize(detector.DetectLanguages(text, true, languages, scores));
+      code = languages.empty() ? "" : languages.front();
+    } else {
+      benchmark::DoNotOptimize(detector.DetectLanguage(text, true, code));
+    }
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  ScanFigure& figure = gScan[mixed ? "48 languages" : "English"][mb];
+  ScanFigure& figure = gScan[std::string(mixed ? "48 languages" : "English") + (all ? ", DetectLanguages" : "")][mb];
   figure.msPerMB = 1000.0 * seconds / static_cast<double>(state.iterations()) / static_cast<double>(mb);
   figure.growthMB = NewPeakGrowthMB();
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * mb * kUnitsPerMB * 2));
@@ -138,6 +148,8 @@ void BM_ScanWholeText(benchmark::State& state, bool mixed) {
   state.counters["rss_peak_beyond_text_MB"] = PeakGrowthMB(before);
   state.SetLabel(code);
 }
+void BM_ScanWholeText(benchmark::State& state, bool mixed) { ScanWholeText(state, mixed, false); }
+void BM_ScanWholeTextAll(benchmark::State& state, bool mixed) { ScanWholeText(state, mixed, true); }
 BENCHMARK_CAPTURE(BM_ScanWholeText, mixed, true)
     ->Arg(1)
     ->Arg(10)
@@ -147,6 +159,15 @@ BENCHMARK_CAPTURE(BM_ScanWholeText, mixed, true)
 BENCHMARK_CAPTURE(BM_ScanWholeText, english, false)
     ->Arg(1)
     ->Arg(10)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+BENCHMARK_CAPTURE(BM_ScanWholeTextAll, english, false)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(20)
+    ->Arg(40)
     ->Arg(100)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

@@ -1,10 +1,16 @@
 // SPDX-License-Identifier: Apache-2.0
 // Resident memory of a fresh process: at start, after Languages::Initialize
 // and after LoadDictionaries, read from /proc/self/status before any
-// benchmark runs. Reported as counters (MB) of one benchmark run.
+// benchmark runs; then after very long words. Reported as counters (MB) of
+// one benchmark run each.
 #include <benchmark/benchmark.h>
 
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "BenchSupport.h"
 #include "ZerinLanguage.h"
@@ -49,6 +55,67 @@ void BM_ResidentMemory(benchmark::State& state) {
     state.SetLabel(gFigures.dictionaryFailure);
 }
 BENCHMARK(BM_ResidentMemory)->Iterations(1);
+
+// One word of pseudo-random letters (many distinct n-grams), `units` long.
+std::u16string LongWord(std::size_t units) {
+  std::u16string word(units, u'a');
+  std::uint32_t state = 12345;
+  for (char16_t& u : word) {
+    state = state * 1664525u + 1013904223u;
+    u = static_cast<char16_t>(u'a' + (state >> 16) % 26);
+  }
+  return word;
+}
+
+// Resident memory after the scorer met very long words: one 100 MB text (of
+// UTF-16, 52 428 800 units) that is a single word, scanned to its end, then
+// 16 threads that each scored a 1 M-unit word and stay alive, idle, while
+// the size is read (target: under 300 MB after the calls).
+void BM_ResidentAfterLongWords(benchmark::State& state) {
+  LanguageDetector detector;
+  std::string code;
+  detector.DetectLanguage(u"warm up", false, code);
+  double before = 0, afterText = 0, afterThreads = 0;
+  for (auto _ : state) {
+    before = static_cast<double>(ResidentBytes()) / kMB;
+    {
+      const std::u16string text = LongWord(100 * 512 * 1024);
+      benchmark::DoNotOptimize(detector.DetectLanguage(text, true, code));
+    }
+    afterText = static_cast<double>(ResidentBytes()) / kMB;
+    std::mutex lock;
+    std::condition_variable changed;
+    int done = 0;
+    bool release = false;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 16; ++t) {
+      threads.emplace_back([&] {
+        LanguageDetector own;
+        std::string language;
+        {
+          const std::u16string word = LongWord(1 << 20);
+          own.DetectLanguage(word, false, language);
+        }
+        std::unique_lock<std::mutex> guard(lock);
+        ++done;
+        changed.notify_all();
+        changed.wait(guard, [&] { return release; });
+      });
+    }
+    {
+      std::unique_lock<std::mutex> guard(lock);
+      changed.wait(guard, [&] { return done == 16; });
+      afterThreads = static_cast<double>(ResidentBytes()) / kMB;
+      release = true;
+      changed.notify_all();
+    }
+    for (std::thread& t : threads) t.join();
+  }
+  state.counters["rss_before_MB"] = before;
+  state.counters["rss_after_100MB_word_MB"] = afterText;
+  state.counters["rss_16_idle_threads_MB"] = afterThreads;
+}
+BENCHMARK(BM_ResidentAfterLongWords)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zerin::bench

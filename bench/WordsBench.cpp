@@ -89,7 +89,9 @@ bool DictionariesReady(benchmark::State& state) {
 void IsWord(benchmark::State& state, const Words& words) {
   if (!DictionariesReady(state)) return;
   LanguageDetector detector;
-  std::size_t i = 0, bytes = 0, yes = 0;
+  std::size_t i = words.wide.size() * static_cast<std::size_t>(state.thread_index()) /
+                  static_cast<std::size_t>(state.threads()),
+              bytes = 0, yes = 0;
   for (auto _ : state) {
     const tZerinLanguageResult r = detector.IsWord(words.wide[i], "en");
     benchmark::DoNotOptimize(r);
@@ -99,13 +101,18 @@ void IsWord(benchmark::State& state, const Words& words) {
   }
   state.SetItemsProcessed(state.iterations());
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
-  state.counters["accepted"] = static_cast<double>(yes) / static_cast<double>(state.iterations());
+  state.counters["accepted"] = benchmark::Counter(static_cast<double>(yes) / static_cast<double>(state.iterations()),
+                                                  benchmark::Counter::kAvgThreads);
 }
 
 void BM_IsWord_Known(benchmark::State& state) { IsWord(state, KnownWords()); }
 void BM_IsWord_Unknown(benchmark::State& state) { IsWord(state, UnknownWords()); }
 BENCHMARK(BM_IsWord_Known);
 BENCHMARK(BM_IsWord_Unknown);
+// Known words on 1 and 8 threads at once, each with its own detector: the rate
+// of all threads together in wall-clock time.
+void BM_IsWord_Known_Threads(benchmark::State& state) { IsWord(state, KnownWords()); }
+BENCHMARK(BM_IsWord_Known_Threads)->Threads(1)->Threads(8)->UseRealTime();
 
 void BM_IsSoftHyphen(benchmark::State& state) {
   if (!DictionariesReady(state)) return;
@@ -156,7 +163,8 @@ void Spell(benchmark::State& state, const Words& words) {
   }
   state.SetItemsProcessed(state.iterations());
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
-  state.counters["accepted"] = static_cast<double>(yes) / static_cast<double>(state.iterations());
+  state.counters["accepted"] = benchmark::Counter(static_cast<double>(yes) / static_cast<double>(state.iterations()),
+                                                  benchmark::Counter::kAvgThreads);
 }
 void BM_Peer_Hunspell_Known(benchmark::State& state) { Spell(state, KnownWords()); }
 void BM_Peer_Hunspell_Unknown(benchmark::State& state) { Spell(state, UnknownWords()); }
@@ -171,5 +179,7 @@ int main(int argc, char** argv) {
   zerin::bench::RatioReporter reporter;
   reporter.AddPair("BM_IsWord_Known", "BM_Peer_Hunspell_Known");
   reporter.AddPair("BM_IsWord_Unknown", "BM_Peer_Hunspell_Unknown");
+  // Not a peer: 8 threads against 1 (target at least 6).
+  reporter.AddPair("BM_IsWord_Known_Threads/real_time/threads:8", "BM_IsWord_Known_Threads/real_time/threads:1");
   return zerin::bench::RunWith(argc, argv, reporter);
 }

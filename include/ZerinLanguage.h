@@ -111,8 +111,10 @@ class ZERINLANGUAGE_API LanguageDetector {
   // An independent detector: empty error message, activation threshold 0.
   LanguageDetector();
   virtual ~LanguageDetector();
-  LanguageDetector(const LanguageDetector&) = default;
-  LanguageDetector& operator=(const LanguageDetector&) = default;
+  // Copies the message and the threshold as they are, safe while other
+  // threads use `other`.
+  LanguageDetector(const LanguageDetector& other);
+  LanguageDetector& operator=(const LanguageDetector& other);
 
   // The message of the last failure (empty when none since the last detection).
   virtual std::u16string ErrorMessage() const;

@@ -13,7 +13,8 @@
 //               or 400000 n-grams' worth)
 //   byte 1      bits 0-1 the number of candidates, bits 2-5 a repeat count:
 //               the text is the body (below, at most 8000 units) that many
-//               times plus once
+//               times plus once, bit 6 bag words longer than 3 units window
+//               by window
 //   per cand.   one byte, the code kCodes[byte % size]
 //   the rest    the body: a byte below 0xC0 is the word kWords[byte % size]
 //               followed by a blank, 0xC0 to 0xEF a separator, 0xF0 and up
@@ -97,6 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zerin::FastScorer fast;
   if ((flags & 8) != 0) fast.AddUpByWordTypeForTesting();
   if ((flags & 16) != 0) fast.UsePlainSumsForTesting();
+  if ((shape & 64u) != 0) fast.LimitBagWindowForTesting(3);
   static const double kLimits[] = {0, 1, 40, 400, 4000, 40000, 400000};
   const std::size_t limit = flags >> 5;
   if (limit != 0) {

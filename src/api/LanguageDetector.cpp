@@ -24,7 +24,7 @@ zerin::FastScorer& ThreadScorer() {
 
 // The entry DetectLanguage answers with: the first, unless a later entry has a
 // greater value that is still below 0 (so the counters are never chosen).
-const LanguageScore& ChooseEntry(const LanguageScores& scores) {
+const zerin::ScoreList::Entry& ChooseEntry(const zerin::ScoreList& scores) {
   std::size_t chosen = 0;
   for (std::size_t i = 1; i < scores.Size(); ++i) {
     const double value = scores.At(i).value;
@@ -38,6 +38,18 @@ const LanguageScore& ChooseEntry(const LanguageScores& scores) {
 LanguageDetector::LanguageDetector() : activationThreshold_(0) {}
 
 LanguageDetector::~LanguageDetector() = default;
+
+// The message is read under the frame's lock and the threshold atomically, as
+// every other reader does: a detector may be copied while threads use it.
+LanguageDetector::LanguageDetector(const LanguageDetector& other)
+    : errorMessage_(DetectorFrame::Message(other)), activationThreshold_(DetectorFrame::Threshold(other)) {}
+
+LanguageDetector& LanguageDetector::operator=(const LanguageDetector& other) {
+  if (this == &other) return *this;
+  DetectorFrame::SetMessage(*this, DetectorFrame::Message(other));
+  DetectorFrame::SetThreshold(*this, DetectorFrame::Threshold(other));
+  return *this;
+}
 
 std::u16string LanguageDetector::ErrorMessage() const { return DetectorFrame::Message(*this); }
 
@@ -73,9 +85,9 @@ tZerinLanguageResult LanguageDetector::DetectLanguage(const std::u16string& text
       return ResultSuccess;
     Languages::Initialize();
     const std::uint32_t threshold = DetectorFrame::EffectiveThreshold(*this);
-    LanguageScores scores;
+    zerin::ScoreList scores;
     const tZerinLanguageResult result = ThreadScorer().ScoreText(threshold, text, candidates, scanWholeText, scores);
-    if (result == ResultSuccess) language = zerin::NarrowCode(ChooseEntry(scores).name);
+    if (result == ResultSuccess) language = zerin::NarrowCode(*ChooseEntry(scores).name);
     return result;
   });
 }
@@ -83,8 +95,13 @@ tZerinLanguageResult LanguageDetector::DetectLanguage(const std::u16string& text
 tZerinLanguageResult LanguageDetector::DetectLanguage(const std::u16string& text,
                                                       const std::vector<std::string>& candidates, bool scanWholeText,
                                                       std::string& language) {
-  std::map<std::string, std::u16string> stopWords;
-  return DetectLanguage(text, stopWords, candidates, scanWholeText, language);
+  // The map is the call's own and goes afterwards: its built-in entries are
+  // kept for the thread's next call (on every way out).
+  struct Map {
+    std::map<std::string, std::u16string> stopWords;
+    ~Map() { zerin::KeepDefaultStopWords(stopWords); }
+  } map;
+  return DetectLanguage(text, map.stopWords, candidates, scanWholeText, language);
 }
 
 tZerinLanguageResult LanguageDetector::DetectLanguage(const std::u16string& text, bool scanWholeText,
@@ -102,11 +119,11 @@ tZerinLanguageResult LanguageDetector::DetectLanguages(const std::u16string& tex
   return DetectorFrame::Run(*this, [&] {
     Languages::Initialize();
     const std::uint32_t threshold = DetectorFrame::EffectiveThreshold(*this);
-    LanguageScores list;
+    zerin::ScoreList list;
     const tZerinLanguageResult result = ThreadScorer().ScoreText(threshold, text, {}, scanWholeText, list);
     if (result == ResultSuccess || result == ResultUndetermined) {
       for (std::size_t i = 0; i < list.Size(); ++i) {
-        languages.push_back(zerin::NarrowCode(list.At(i).name));
+        languages.push_back(zerin::NarrowCode(*list.At(i).name));
         scores.push_back(static_cast<float>(list.At(i).value));
       }
     }

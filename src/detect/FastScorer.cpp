@@ -8,12 +8,14 @@
 #include <cstring>
 #include <optional>
 #include <span>
+#include <unordered_map>
 #include <utility>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
 
+#include "detect/BufferBytes.h"
 #include "detect/Scorer.h"
 #include "detect/Tokenizer.h"
 #include "detect/ScriptGate.h"
@@ -51,9 +53,43 @@ constexpr std::size_t kPrefetchCells = 24;
 constexpr std::size_t kLanes = 4;
 constexpr std::size_t kChunk = 8;
 
-void AppendCounters(LanguageScores& results, std::uint32_t ngramCount, std::uint32_t wordCount) {
-  results.Add(u"NGramCount", static_cast<double>(ngramCount));
-  results.Add(u"WordCount", static_cast<double>(wordCount));
+// The counters' names, which a ScoreList's entries point to.
+const std::u16string& NGramCountName() {
+  static const std::u16string name = u"NGramCount";
+  return name;
+}
+const std::u16string& WordCountName() {
+  static const std::u16string name = u"WordCount";
+  return name;
+}
+
+template <class Results>
+void AppendCounters(Results& results, std::uint32_t ngramCount, std::uint32_t wordCount) {
+  results.Add(NGramCountName(), static_cast<double>(ngramCount));
+  results.Add(WordCountName(), static_cast<double>(wordCount));
+}
+
+// The reference scorer's results (for an index whose terms cannot be
+// counted in steps) into `results`, names pointing to the registry's codes
+// and the counters' names.
+tZerinLanguageResult ReferenceScores(const std::uint32_t& threshold, const std::u16string& text,
+                                     const std::vector<std::string>& candidates, bool scanWholeText,
+                                     LanguageScores& results) {
+  return zerin::ScoreText(threshold, text, candidates, scanWholeText, results);
+}
+tZerinLanguageResult ReferenceScores(const std::uint32_t& threshold, const std::u16string& text,
+                                     const std::vector<std::string>& candidates, bool scanWholeText,
+                                     ScoreList& results) {
+  LanguageScores scores;
+  const tZerinLanguageResult result = zerin::ScoreText(threshold, text, candidates, scanWholeText, scores);
+  for (std::size_t i = 0; i < scores.Size(); ++i) {
+    const std::u16string& name = scores.At(i).name;
+    const std::u16string* stable = name == NGramCountName() ? &NGramCountName() : &WordCountName();
+    for (const Language* language : Languages::Instance().Entries())
+      if (language->code == name) stable = &language->code;
+    results.Add(*stable, scores.At(i).value);
+  }
+  return result;
 }
 
 // Writes the terms of one found n-gram into the three rows at `terms`: per
@@ -102,17 +138,13 @@ __attribute__((always_inline)) inline void PrepareTerms(const FoundNGram& found,
 // n-grams are written out, then each block of kLanes languages takes them in
 // order into registers and stores its sums once per chunk. Every language
 // still adds its terms one by one in bag order, with the same IEEE operations
-// on every build (the AVX2 build, chosen at load time where the processor has
-// it, just does four languages per instruction).
-// The clone chosen at load time runs before ThreadSanitizer's runtime is up,
-// which its instrumented resolver cannot survive: one plain build there.
-#if defined(__SANITIZE_THREAD__)
-#define ZL_ADD_TERMS_CLONES
-#else
-#define ZL_ADD_TERMS_CLONES __attribute__((target_clones("avx2", "default")))
-#endif
-ZL_ADD_TERMS_CLONES void AddTerms(const FoundNGram* found, std::size_t count, double step,
-                                  const std::uint32_t* slotOf, std::size_t columns, double* sums) {
+// on every build (the AVX2 build, chosen at run time where the processor has
+// it, just does four languages per instruction). The choice is made by a test
+// of the processor at the first call rather than by load-time clones, whose
+// resolvers run before a sanitizer's runtime is up (and crash its builds).
+__attribute__((always_inline)) inline void AddTermsBody(const FoundNGram* found, std::size_t count, double step,
+                                                        const std::uint32_t* slotOf, std::size_t columns,
+                                                        double* sums) {
   using Lanes = double __attribute__((vector_size(kLanes * sizeof(double))));
   double* const scratch = sums + 3 * columns;
   for (std::size_t first = 0; first < count; first += kChunk) {
@@ -134,6 +166,27 @@ ZL_ADD_TERMS_CLONES void AddTerms(const FoundNGram* found, std::size_t count, do
       }
     }
   }
+}
+
+void AddTermsPlain(const FoundNGram* found, std::size_t count, double step, const std::uint32_t* slotOf,
+                   std::size_t columns, double* sums) {
+  AddTermsBody(found, count, step, slotOf, columns, sums);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void AddTermsAvx2(const FoundNGram* found, std::size_t count, double step,
+                                                  const std::uint32_t* slotOf, std::size_t columns, double* sums) {
+  AddTermsBody(found, count, step, slotOf, columns, sums);
+}
+#endif
+
+void AddTerms(const FoundNGram* found, std::size_t count, double step, const std::uint32_t* slotOf,
+              std::size_t columns, double* sums, bool plain) {
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2 && !plain) return AddTermsAvx2(found, count, step, slotOf, columns, sums);
+#endif
+  AddTermsPlain(found, count, step, slotOf, columns, sums);
 }
 
 // The same sums in whole steps of the index, exact in integers (see
@@ -298,96 +351,18 @@ void FastScorer::WordMemo::Note(Slot& slot, const std::u16string& word) {
   slot.remembered = false;
 }
 
-void FastScorer::BuildBag(std::u16string_view word) {
-  bagSize_ = 0;
-  const std::size_t length = word.size();
-  if (length == 0) return;
-  // Room for every n-gram of the word (at most kMaxUnits per padded
-  // position), so that the loops below write without checks.
-  const std::size_t room = NGramKey::kMaxUnits * (length + 2);
-  if (bag_.size() < room) bag_.resize(room);
-  const std::size_t maxN = std::min<std::size_t>(length, NGramKey::kMaxUnits);
-  if (maxN == 1) {
-    bag_[bagSize_++] = {NGramKey::Pack(word.data(), 1), 1};
-    return;
-  }
-  padded_.clear();
-  padded_.push_back(u'_');
-  padded_ += word;
-  padded_.push_back(u'_');
-  const char16_t* const p = padded_.data();
-  const std::size_t size = padded_.size();
-
-  // The bag holds every n-gram that starts at a position k of the padded word:
-  // lengths 1 (only inside the word, 1 <= k <= length) up to
-  // min(maxN, size - k). Listing, for the positions sorted by their longest
-  // n-gram, each position's n-grams by length, minus those it shares with the
-  // position before, gives every distinct n-gram once, in the order of the
-  // reference's ordered map (a prefix first). The shared ones add to counts.
-  // A word with "_" of its own would share the boundary's prefix; it takes
-  // the plain way.
-  if (std::find(word.begin(), word.end(), u'_') != word.end()) {
-    BuildBagBySorting(word, maxN);
-    return;
-  }
-  if (suffixes_.size() < size) suffixes_.resize(size);
-  // A window of the five units from k (zero past the end), slid one unit at
-  // a time; each suffix key is its prefix of the suffix's length.
-  NGramKey window = NGramKey::Pack(p, std::min<std::size_t>(size, NGramKey::kMaxUnits));
-  window.low = window.low & 0xFFFF0000u;
-  for (std::size_t k = 0; k + 1 < size; ++k) {
-    window.low = (window.low & 0xFFFF0000u) | NGramKey::kMaxUnits;
-    suffixes_[k] = {window.Prefix(std::min(maxN, size - k)), static_cast<std::uint32_t>(k)};
-    window.high = window.high << 16 | window.low >> 16;
-    window.low = (k + 5 < size ? static_cast<std::uint32_t>(p[k + 5]) : 0u) << 16;
-  }
-  const auto suffixes = std::span(suffixes_).first(size - 1);
-  std::sort(suffixes.begin(), suffixes.end(), [](const Suffix& a, const Suffix& b) { return a.key < b.key; });
-
-  std::uint32_t open[NGramKey::kMaxUnits + 1] = {};  // bag position of each prefix length of the last suffix
-  const Suffix* previous = nullptr;
-  for (const Suffix& suffix : suffixes) {
-    const std::size_t longest = suffix.key.Length();
-    const std::size_t shortest = suffix.position == 0 ? 2 : 1;
-    std::size_t shared = 0;
-    if (previous != nullptr) {
-      const std::size_t limit = std::min(longest, previous->key.Length());
-      while (shared < limit && previous->key.Unit(shared) == suffix.key.Unit(shared)) ++shared;
-    }
-    for (std::size_t n = shortest; n <= shared; ++n) ++bag_[open[n]].count;
-    for (std::size_t n = std::max(shared + 1, shortest); n <= longest; ++n) {
-      open[n] = static_cast<std::uint32_t>(bagSize_);
-      bag_[bagSize_++] = {suffix.key.Prefix(n), 1};
-    }
-    previous = &suffix;
-  }
-}
-
-void FastScorer::BuildBagBySorting(std::u16string_view word, std::size_t maxN) {
-  keys_.clear();
-  for (std::size_t k = 0; k < word.size(); ++k) keys_.push_back(NGramKey::Pack(&word[k], 1));
-  for (std::size_t n = 2; n <= maxN; ++n)
-    for (std::size_t k = 0; k + n <= padded_.size(); ++k) keys_.push_back(NGramKey::Pack(&padded_[k], n));
-  std::sort(keys_.begin(), keys_.end());
-  for (const NGramKey& key : keys_) {
-    if (bagSize_ != 0 && bag_[bagSize_ - 1].key == key)
-      ++bag_[bagSize_ - 1].count;
-    else
-      bag_[bagSize_++] = {key, 1};
-  }
-}
-
 std::uint32_t FastScorer::FindNGrams(const NGramIndex& index, std::u16string_view word, double times,
                                      double& spend) {
-  BuildBag(word);
+  if (word.size() > bagWindow_) return FindNGramsInWindows(index, word, times, spend);
+  const std::span<const WordBag::Entry> bag = bag_.Of(word);
   // First every look-up of the word, the slots fetched ahead and then each
   // entry with its holders (independent loads that the processor overlaps);
   // the sums follow in bag order.
-  for (const BagEntry& gram : std::span(bag_).first(bagSize_)) index.PrefetchSlot(gram.key);
+  for (const WordBag::Entry& gram : bag) index.PrefetchSlot(gram.key);
   found_.clear();
   const auto perCount = static_cast<double>(index.MaxUnits());
   std::uint32_t informative = 0;
-  for (const BagEntry& gram : std::span(bag_).first(bagSize_)) {
+  for (const WordBag::Entry& gram : bag) {
     const NGramKey& key = gram.key;
     const double count = static_cast<double>(gram.count) * times;
     const NGramIndex::Cell* entry = index.Find(key);
@@ -400,9 +375,90 @@ std::uint32_t FastScorer::FindNGrams(const NGramIndex& index, std::u16string_vie
   return informative;
 }
 
+std::uint32_t FastScorer::FindNGramsInWindows(const NGramIndex& index, std::u16string_view word, double times,
+                                              double& spend) {
+  // The n-grams starting at the positions [begin, end) of the padded word are
+  // bagged (sorted and counted) a window at a time and looked up; the known
+  // ones are merged by their index entry, one per distinct n-gram, so the
+  // merge holds at most one record per entry of the index. Sorted by key at
+  // the end, they are the word's known n-grams in bag order with the word's
+  // counts (counts are whole numbers, so how they are split does not matter).
+  struct Known {
+    NGramKey key;
+    const NGramIndex::Cell* entry;
+    std::uint64_t count;
+  };
+  std::vector<Known> known;
+  std::unordered_map<const NGramIndex::Cell*, std::size_t> knownAt;
+  const std::size_t size = word.size() + 2;  // padded
+  for (std::size_t begin = 0; begin + 1 < size; begin += bagWindow_) {
+    const std::span<const NGramKey> keys = bag_.Window(word, begin, begin + bagWindow_);
+    for (std::size_t i = 0; i < keys.size();) {
+      std::size_t j = i + 1;
+      while (j < keys.size() && keys[j] == keys[i]) ++j;
+      if (const NGramIndex::Cell* entry = index.Find(keys[i])) {
+        const auto [at, fresh] = knownAt.try_emplace(entry, known.size());
+        if (fresh)
+          known.push_back({keys[i], entry, j - i});
+        else
+          known[at->second].count += j - i;
+      }
+      i = j;
+    }
+  }
+  std::sort(known.begin(), known.end(), [](const Known& a, const Known& b) { return a.key < b.key; });
+  found_.clear();
+  const auto perCount = static_cast<double>(index.MaxUnits());
+  std::uint32_t informative = 0;
+  for (const Known& gram : known) {
+    const double count = static_cast<double>(gram.count) * times;
+    if (IsInformative(gram.key)) ++informative;
+    found_.push_back({gram.entry, count});
+    spend += count * perCount;
+  }
+  return informative;
+}
+
+std::size_t FastScorer::BufferBytesForTesting() const {
+  return bag_.BufferBytes() + BytesOf(found_) + BytesOf(word_) + BytesOf(languageOf_) + BytesOf(slotOf_) + BytesOf(sums_) + BytesOf(wordSums_) +
+         BytesOf(savedSums_) + BytesOf(bounds_) + BytesOf(wins_) + BytesOf(order_);
+}
+
+void FastScorer::ReleaseLargeBuffers() {
+  // Only a call with a long word or many distinct known n-grams in a word
+  // grows these past the limit; the rest are sized by the languages.
+  bag_.ReleaseBuffersPast(kKeptBufferBytes);
+  GiveBackIfLarger(found_, kKeptBufferBytes);
+  GiveBackIfLarger(word_, kKeptBufferBytes);
+}
+
 tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const std::u16string& text,
                                            const std::vector<std::string>& candidates, bool scanWholeText,
                                            LanguageScores& results) {
+  return ScoreAndGiveBack(threshold, text, candidates, scanWholeText, results);
+}
+
+tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const std::u16string& text,
+                                           const std::vector<std::string>& candidates, bool scanWholeText,
+                                           ScoreList& results) {
+  return ScoreAndGiveBack(threshold, text, candidates, scanWholeText, results);
+}
+
+template <class Results>
+tZerinLanguageResult FastScorer::ScoreAndGiveBack(const std::uint32_t& threshold, const std::u16string& text,
+                                                  const std::vector<std::string>& candidates, bool scanWholeText,
+                                                  Results& results) {
+  struct GiveBack {
+    FastScorer& scorer;
+    ~GiveBack() { scorer.ReleaseLargeBuffers(); }
+  } giveBack{*this};
+  return Score(threshold, text, candidates, scanWholeText, results);
+}
+
+template <class Results>
+tZerinLanguageResult FastScorer::Score(const std::uint32_t& threshold, const std::u16string& text,
+                                       const std::vector<std::string>& candidates, bool scanWholeText,
+                                       Results& results) {
   results.Clear();
   if (finalState_ != nullptr) *finalState_ = FinalState{};
   const Languages& registry = Languages::Instance();
@@ -435,7 +491,7 @@ tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const
   // bounds move to rows of doubles of every eligible language (AddTerms),
   // which add each term in the reference's order and rounding.
   const double step = index.Step();
-  if (step == 0) return zerin::ScoreText(threshold, text, candidates, scanWholeText, results);
+  if (step == 0) return ReferenceScores(threshold, text, candidates, scanWholeText, results);
   const double limit = std::min(0x1p52, exactLimitCap_);
   double budget = 0;
   bool exact = true;
@@ -625,7 +681,7 @@ tZerinLanguageResult FastScorer::ScoreText(const std::uint32_t& threshold, const
     }
     if (exact && !(budget + spend < limit)) leaveExact();
     if (!exact) {
-      AddTerms(found_.data(), found_.size(), step, slotOf_.data(), columns, low);
+      AddTerms(found_.data(), found_.size(), step, slotOf_.data(), columns, low, plainSums_);
       return true;
     }
     budget += spend;

@@ -20,10 +20,16 @@
 //  * a long text read to its end with one clear leader added up by word type
 //    first (each distinct word looked up once, its terms times its number of
 //    occurrences), which decides when the final bounds separate, as then the
-//    order of the words does not matter.
+//    order of the words does not matter;
+//  * a word longer than kBagWindow units bagged window by window, its known
+//    n-grams merged by index entry, so that its buffers are bounded by the
+//    window and the index rather than by the word.
 //
-// A FastScorer owns only its working buffers, reused from call to call; it is
-// not thread-safe, so each thread uses its own (a call-local one is fine).
+// A FastScorer owns only its working buffers, reused from call to call; a
+// call gives back every buffer past kKeptBufferBytes before it returns, so a
+// thread's scorer holds a bounded amount between calls, whatever it scored.
+// It is not thread-safe, so each thread uses its own (a call-local one is
+// fine).
 // The registry must be initialised; it is only read.
 #ifndef ZERIN_DETECT_FASTSCORER_H_
 #define ZERIN_DETECT_FASTSCORER_H_
@@ -38,9 +44,33 @@
 #include <vector>
 
 #include "ZerinLanguage.h"
+#include "detect/WordBag.h"
 #include "models/NGramIndex.h"
 
 namespace zerin {
+
+// The scorer's results as a list that allocates nothing, for callers that
+// read them at once: at most three languages and the two counters, each
+// entry naming a registry code or a counter name that outlives the list.
+class ScoreList {
+ public:
+  struct Entry {
+    const std::u16string* name;
+    double value;
+  };
+  static constexpr std::size_t kMaxEntries = 5;
+
+  void Clear() { size_ = 0; }
+  void Add(const std::u16string& name, double value) {
+    if (size_ < kMaxEntries) entries_[size_++] = {&name, value};
+  }
+  std::size_t Size() const { return size_; }
+  const Entry& At(std::size_t i) const { return entries_[i]; }
+
+ private:
+  Entry entries_[kMaxEntries] = {};
+  std::size_t size_ = 0;
+};
 
 // An n-gram of the current word that the background knows, with its count.
 struct FoundNGram {
@@ -60,6 +90,9 @@ class FastScorer {
   tZerinLanguageResult ScoreText(const std::uint32_t& threshold, const std::u16string& text,
                                  const std::vector<std::string>& candidates, bool scanWholeText,
                                  LanguageScores& results);
+  // The same results, into a list that allocates nothing.
+  tZerinLanguageResult ScoreText(const std::uint32_t& threshold, const std::u16string& text,
+                                 const std::vector<std::string>& candidates, bool scanWholeText, ScoreList& results);
 
   // The bounds of every eligible language at the moment a call answered, in
   // registry order, with the call's counters: for callers that weigh all
@@ -93,23 +126,21 @@ class FastScorer {
   static constexpr std::size_t kMaxWordTypes = std::size_t{1} << 18;
   void LimitWordTypesForTesting(std::size_t types) { maxWordTypes_ = types; }
 
-  // One distinct n-gram of a word with its number of occurrences.
-  struct BagEntry {
-    NGramKey key;
-    std::uint32_t count;
-  };
-  // The n-gram bag of `word` as ExtractNGrams makes it, as a vector in the
-  // same order (the scorer's summing order); valid until the next call.
-  std::span<const BagEntry> Bag(const std::u16string& word) {
-    BuildBag(word);
-    return std::span(bag_).first(bagSize_);
-  }
+  // Words longer than this are bagged window by window (a test hook makes
+  // the window smaller; the results are the same either way).
+  static constexpr std::size_t kBagWindow = 2048;
+  void LimitBagWindowForTesting(std::size_t units) { bagWindow_ = std::max<std::size_t>(units, 1); }
+  // Buffers larger than this are given back at the end of every call.
+  static constexpr std::size_t kKeptBufferBytes = 256 * 1024;
+  // The bytes the scorer's buffers hold (their capacities), for the tests.
+  std::size_t BufferBytesForTesting() const;
+
+  // The n-gram bag of `word` in the scorer's summing order (see WordBag);
+  // valid until the next call.
+  using BagEntry = WordBag::Entry;
+  std::span<const BagEntry> Bag(const std::u16string& word) { return bag_.Of(word); }
 
  private:
-  struct Suffix {
-    NGramKey key;  // the longest n-gram starting at `position`
-    std::uint32_t position;
-  };
   // What the words of a long text add to the exact sums, remembered per
   // word in a direct-mapped table: the counters, the shared sum and, as
   // index cells (language, low, mid, high), the differences of the
@@ -151,20 +182,29 @@ class FastScorer {
     std::unique_ptr<NGramIndex::Cell[]> cells_;  // written before it is read
   };
 
-  void BuildBag(std::u16string_view word);
-  void BuildBagBySorting(std::u16string_view word, std::size_t maxN);
+  // ScoreText (Results: LanguageScores or ScoreList), and Score the same
+  // without giving buffers back.
+  template <class Results>
+  tZerinLanguageResult ScoreAndGiveBack(const std::uint32_t& threshold, const std::u16string& text,
+                                        const std::vector<std::string>& candidates, bool scanWholeText,
+                                        Results& results);
+  template <class Results>
+  tZerinLanguageResult Score(const std::uint32_t& threshold, const std::u16string& text,
+                             const std::vector<std::string>& candidates, bool scanWholeText, Results& results);
+  void ReleaseLargeBuffers();
+
   // Looks up the n-grams of `word`: found_ gets the known ones in bag order,
   // each with its count in the word times `times`; adds what they cost to the
   // exact sums' budget to `spend` and returns how many are informative.
   std::uint32_t FindNGrams(const NGramIndex& index, std::u16string_view word, double times, double& spend);
+  // The same for a word longer than the window, with the same found_ (bag
+  // order, counts) and the same spend.
+  std::uint32_t FindNGramsInWindows(const NGramIndex& index, std::u16string_view word, double times,
+                                    double& spend);
 
-  std::vector<BagEntry> bag_;  // the first bagSize_ entries are the bag
-  std::size_t bagSize_ = 0;
-  std::vector<Suffix> suffixes_;
-  std::vector<NGramKey> keys_;
+  WordBag bag_;
   std::vector<FoundNGram> found_;
   std::u16string word_;
-  std::u16string padded_;
   std::vector<std::uint32_t> languageOf_;  // slot -> registry position
   std::vector<std::uint32_t> slotOf_;      // registry position -> slot (or the spare slot)
   std::vector<std::uint64_t> sums_;        // exact sums in steps: per language, a lane 0 and low, mid, high
@@ -178,6 +218,7 @@ class FastScorer {
   bool finalBoundsAlways_ = false;
   std::size_t maxWordTypes_ = kMaxWordTypes;
   bool plainSums_ = false;
+  std::size_t bagWindow_ = kBagWindow;
   FinalState* finalState_ = nullptr;
 };
 

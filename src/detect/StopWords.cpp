@@ -137,9 +137,40 @@ std::u16string_view BuiltInStopWords(std::string_view code) {
   return {};
 }
 
+namespace {
+
+constexpr const char* kBuiltInCodes[] = {"en", "fr", "de", "es"};
+
+// The calling thread's spare entries of the built-in lists, by list.
+struct SpareEntries {
+  StopWordMap::node_type nodes[std::size(kBuiltInCodes)];
+};
+SpareEntries& ThreadSpares() {
+  thread_local SpareEntries spares;
+  return spares;
+}
+
+}  // namespace
+
 void FillDefaultStopWords(StopWordMap& map) {
   if (!map.empty()) return;
-  for (const char* code : {"en", "fr", "de", "es"}) map[code] = std::u16string(BuiltInStopWords(code));
+  SpareEntries& spares = ThreadSpares();
+  for (std::size_t i = 0; i < std::size(kBuiltInCodes); ++i) {
+    if (!spares.nodes[i].empty())
+      map.insert(std::move(spares.nodes[i]));
+    else
+      map[kBuiltInCodes[i]] = std::u16string(kBuiltInLists[i]);
+  }
+}
+
+void KeepDefaultStopWords(StopWordMap& map) {
+  SpareEntries& spares = ThreadSpares();
+  for (std::size_t i = 0; i < std::size(kBuiltInCodes); ++i) {
+    if (!spares.nodes[i].empty()) continue;
+    const auto it = map.find(kBuiltInCodes[i]);
+    if (it == map.end() || BuiltInListIndex(it->second) != static_cast<int>(i)) continue;
+    spares.nodes[i] = map.extract(it);
+  }
 }
 
 namespace {

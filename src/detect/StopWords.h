@@ -21,7 +21,13 @@ using StopWordMap = std::map<std::string, std::u16string>;
 std::u16string_view BuiltInStopWords(std::string_view code);
 
 // Fills an empty map with the four built-in lists; leaves any other map alone.
+// The entries come from the calling thread's spares (see below) when it has
+// them, so that a map filled, used and handed back costs no allocation.
 void FillDefaultStopWords(StopWordMap& map);
+// Takes the built-in lists' entries out of a map that is about to go, as the
+// calling thread's spares for its next FillDefaultStopWords; only entries
+// that still hold their built-in list are taken.
+void KeepDefaultStopWords(StopWordMap& map);
 
 // ResultSuccess with `language` set when one list collects enough of the text's
 // words first; ResultUndetermined (language untouched) otherwise, and always

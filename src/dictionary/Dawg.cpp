@@ -5,7 +5,9 @@
 
 namespace zerin {
 
-Dawg::Dawg() = default;
+// The built-in nodes are only read (and a weight cleared by RemoveWord): added
+// words go to addedWords_, so lookups of the built-in nodes take no lock.
+Dawg::Dawg() { ReadInstalledNodesWithoutLock(); }
 
 Dawg::~Dawg() = default;
 

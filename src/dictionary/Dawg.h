@@ -7,7 +7,10 @@
 // Ownership: the Dawg owns its node buffer (through Trie), `addedWords` and
 // the temporary trie.
 //
-// Thread safety: each inner trie locks itself. The rejected words and the
+// Thread safety: the built-in nodes are read without a lock (nothing inserts
+// into them; see Trie::ReadInstalledNodesWithoutLock), the added and temporary
+// words' tries lock themselves and are asked only once they hold a word. The
+// rejected words and the
 // overrides are filled before the Dawg is shared and only read afterwards. The
 // temporary trie is created, read and released only under `temporaryLock_`,
 // so a lookup never walks a trie that a concurrent clear has freed. Lock

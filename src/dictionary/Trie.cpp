@@ -130,7 +130,7 @@ Trie::WalkEnd Trie::Walk(const char16_t* word) const {
 
 void Trie::BuildChainIndex() const {
   indexed_ = true;
-  entryWeightsExact_ = true;
+  entryWeightsExact_.store(true, std::memory_order_relaxed);
   rootTable_ = ChainTable{0, 0};
   entries_.clear();
   // Damaged data may make chains long, cyclic or overlapping; the walks below
@@ -216,11 +216,23 @@ void Trie::DisableChainIndexForTesting() {
 float Trie::WeightOf(const char16_t* word) const {
   const WalkEnd end = Walk(word);
   if (end.offset == kNoNode) return 0.0f;
-  return end.entry != nullptr && entryWeightsExact_ ? end.entry->weight : NodeAt(end.offset).weight;
+  if (end.entry != nullptr && entryWeightsExact_.load(std::memory_order_acquire)) return end.entry->weight;
+  return std::atomic_ref<float>(NodeAt(end.offset).weight).load(std::memory_order_relaxed);
+}
+
+bool Trie::ReadyForLockFreeLookup() const {
+  if (!lockFreeReads_) return false;
+  if (!lockFreeReady_.load(std::memory_order_acquire)) {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (indexable_ && !indexed_) BuildChainIndex();
+    lockFreeReady_.store(true, std::memory_order_release);
+  }
+  return true;
 }
 
 float Trie::Lookup(std::u16string_view word, bool exactOnly) const {
-  std::lock_guard<std::recursive_mutex> guard(lock_);
+  std::unique_lock<std::recursive_mutex> guard(lock_, std::defer_lock);
+  if (!ReadyForLockFreeLookup()) guard.lock();
   const std::size_t n = std::min(word.size(), kMaxLookupUnits);
   char16_t form[kMaxLookupUnits + 1];
   for (std::size_t i = 0; i < n; ++i) form[i] = NormaliseQuote(word[i]);
@@ -334,7 +346,8 @@ void Trie::Insert(const std::u16string& word, float weight) {
 
 void Trie::AddWord(std::u16string_view word, float weight) {
   const std::u16string stored = StoredForm(word);
-  if (stored.empty()) return;
+  // Lookups read such a trie's nodes without the lock: nothing is inserted.
+  if (stored.empty() || lockFreeReads_) return;
   if (Lookup(stored, true) != 0.0f) return;
   std::lock_guard<std::recursive_mutex> guard(lock_);
   Reserve(stored.size());
@@ -350,8 +363,8 @@ bool Trie::RemoveWord(std::u16string_view word) {
   std::lock_guard<std::recursive_mutex> guard(lock_);
   const std::uint32_t offset = FindNode(form);
   if (offset == kNoNode || !(NodeAt(offset).weight > 0.0f)) return false;
-  NodeAt(offset).weight = 0.0f;
-  entryWeightsExact_ = false;
+  std::atomic_ref<float>(NodeAt(offset).weight).store(0.0f, std::memory_order_relaxed);
+  entryWeightsExact_.store(false, std::memory_order_release);
   return true;
 }
 
@@ -363,6 +376,7 @@ void Trie::InstallNodes(unsigned char* buffer, std::uint32_t size) {
   capacity_ = used_ = size_ / kNodeSize;
   DropChainIndex();
   indexable_ = buffer_ != nullptr && used_ > 0;
+  lockFreeReady_.store(false, std::memory_order_relaxed);
   if (used_ > 0) mayHoldWords_.store(true, std::memory_order_release);
 }
 

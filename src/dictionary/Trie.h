@@ -10,7 +10,12 @@
 // Thread safety: every operation holds the trie's own recursive lock for its
 // whole run (AddWord from its insertion on), so one trie may be used from any
 // number of threads. The lock is recursive because a lookup may ask the
-// (possibly derived) object's Lookup again for a dotted abbreviation.
+// (possibly derived) object's Lookup again for a dotted abbreviation. A
+// derived store whose installed nodes nothing ever inserts into (see
+// ReadInstalledNodesWithoutLock) is looked up without the lock: its links and
+// units never change once installed, the chain index is built once under the
+// lock and then only read, and the one change left, RemoveWord clearing a
+// weight, writes and reads that weight atomically.
 //
 // Installed nodes get a chain index on their first lookup: the sibling chains
 // of at least kMinIndexedChain nodes that a walk reaches from the root through
@@ -82,6 +87,12 @@ class Trie {
  protected:
   static constexpr std::uint32_t kNoNode = 0xFFFFFFFFu;
 
+  // For a derived store whose AddWord never reaches this trie's own AddWord
+  // (its words go to another store), so that its installed nodes only ever
+  // change by RemoveWord: lookups then take no lock, and this trie's own
+  // AddWord adds nothing. Call before the trie is shared, as InstallNodes.
+  void ReadInstalledNodesWithoutLock() { lockFreeReads_ = true; }
+
   // The exact walk of a zero-terminated word of at most kMaxLookupUnits units:
   // the byte offset of its end node, or kNoNode. Lock held by the caller.
   std::uint32_t FindNode(const char16_t* word) const { return Walk(word).offset; }
@@ -91,6 +102,9 @@ class Trie {
   TrieNode& NodeAt(std::uint32_t offset) const { return *reinterpret_cast<TrieNode*>(buffer_ + offset); }
   // FindNode of the weight, 0.0 when there is no node.
   float WeightOf(const char16_t* word) const;
+  // True when a lookup may go on without the lock (the chain index is then
+  // built, once, under it).
+  bool ReadyForLockFreeLookup() const;
   // Makes room for `nodes` more nodes, in whole growth steps.
   void Reserve(std::size_t nodes);
   // A fresh node at index `used`, holding `ch`; returns its offset.
@@ -146,7 +160,11 @@ class Trie {
   mutable std::vector<ChainEntry> entries_;
   // The entries' weight copies stay exact until a node's weight changes in
   // place (RemoveWord); from then on weights are read from the nodes.
-  mutable bool entryWeightsExact_ = true;
+  mutable std::atomic<bool> entryWeightsExact_{true};
+  // Lookups without the lock (ReadInstalledNodesWithoutLock), and whether
+  // the chain index they read has been prepared.
+  bool lockFreeReads_ = false;
+  mutable std::atomic<bool> lockFreeReady_{false};
 };
 
 }  // namespace zerin

@@ -41,8 +41,10 @@ Languages::~Languages() {
 }
 
 void Languages::Initialize() {
+  // Every operation starts here: once built, no lock.
+  if (gLanguages.initialized_.load(std::memory_order_acquire)) return;
   std::lock_guard<std::mutex> guard(gLanguages.lock_);
-  if (gLanguages.initialized_) return;
+  if (gLanguages.initialized_.load(std::memory_order_relaxed)) return;
   gLanguages.Build();
 }
 
@@ -94,12 +96,12 @@ void Languages::Build() {
   codesAscend_ = std::adjacent_find(languages_.begin(), languages_.end(), [](const Language* a, const Language* b) {
                    return !(a->code < b->code);
                  }) == languages_.end();
-  initialized_ = true;
+  initialized_.store(true, std::memory_order_release);
   builds_.fetch_add(1, std::memory_order_relaxed);
 }
 
 Languages& Languages::Instance() {
-  if (!gLanguages.initialized_) throw ZerinLanguageException(5, kNotInitialized);
+  if (!gLanguages.initialized_.load(std::memory_order_acquire)) throw ZerinLanguageException(5, kNotInitialized);
   return gLanguages;
 }
 

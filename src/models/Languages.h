@@ -53,7 +53,7 @@ class Languages {
   // All profiles and the background map in one index, language positions in
   // registry order; built from them at the end of Initialize.
   const NGramIndex& Index() const { return index_; }
-  bool IsInitialized() const { return initialized_; }
+  bool IsInitialized() const { return initialized_.load(std::memory_order_acquire); }
   // Whether the entries' codes ascend in registry order (the built-in
   // registry's do), so that any subset in that order ranks equal scores by
   // position alone.
@@ -65,7 +65,8 @@ class Languages {
 
   std::vector<Language*> languages_;
   std::mutex lock_;
-  bool initialized_ = false;
+  // Set (release) once the build is complete; read without the lock.
+  std::atomic<bool> initialized_{false};
   bool codesAscend_ = false;
   NGramNodeArena arena_;  // storage of the profiles' and the background's nodes; outlives them
   NGramMap background_{arena_};

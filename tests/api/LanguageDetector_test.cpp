@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <map>
@@ -42,6 +43,40 @@ TEST(LanguageDetectorTest, SupportsDetectionLanguagesOnly) {
   for (const char* code : {"en", "zt", "zh", "ar", "zu", "no", "sr"}) EXPECT_TRUE(detector.SupportsLanguage(code)) << code;
   for (const char* code : {"EN", "", "Overall", "mk", "e", "eng", "xx"}) EXPECT_FALSE(detector.SupportsLanguage(code)) << code;
   EXPECT_EQ(detector.ErrorMessage(), u"");
+}
+
+// Copies and assignments of a detector that other threads use read its
+// message and threshold as those threads write them (under the message lock,
+// atomically); a ThreadSanitizer build checks it. A copy is independent.
+TEST(LanguageDetectorTest, CopiesWhileOtherThreadsUseTheDetector) {
+  LanguageDetector shared;
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> users;
+  for (std::uint32_t t = 1; t <= 2; ++t) {
+    users.emplace_back([&, t] {
+      std::string code;
+      while (!stop) {
+        shared.ActivationThresold(t);
+        shared.DetectLanguage(u"the quick brown fox jumps over the lazy dog", false, code);
+      }
+    });
+  }
+  LanguageDetector assigned;
+  for (int i = 0; i < 2000; ++i) {
+    const LanguageDetector copy(shared);
+    assigned = shared;
+    EXPECT_EQ(copy.ErrorMessage(), u"");
+    EXPECT_EQ(assigned.ErrorMessage(), u"");
+  }
+  stop = true;
+  for (std::thread& user : users) user.join();
+  shared.ActivationThresold(7);
+  LanguageDetector copy(shared);
+  shared.ActivationThresold(9);
+  LanguageDetector& base = copy;
+  std::string code;
+  EXPECT_EQ(base.DetectLanguage(u"der die das und ist nicht", false, code), ResultSuccess);  // through its table
+  EXPECT_EQ(code, "de");
 }
 
 TEST(LanguageDetectorTest, InitializeTwiceIsHarmless) {

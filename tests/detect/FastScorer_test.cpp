@@ -107,6 +107,14 @@ enum Shape { kOneLanguage, kTwoLanguages, kUndeterminedList, kNothing, kShapeCou
       return fail("entry " + std::to_string(i) + " value " + std::to_string(actual.At(i).value) + " instead of " +
                   std::to_string(expected.At(i).value));
   }
+  // The list that allocates nothing holds the same entries.
+  ScoreList list;
+  if (fast.ScoreText(threshold, text, candidates, whole, list) != got) return fail("list result differs");
+  if (list.Size() != actual.Size()) return fail("list size differs");
+  for (std::size_t i = 0; i < list.Size(); ++i) {
+    if (*list.At(i).name != actual.At(i).name || Bits(list.At(i).value) != Bits(actual.At(i).value))
+      return fail("list entry " + std::to_string(i) + " differs");
+  }
   if (shape != nullptr) {
     if (want == ResultSuccess)
       *shape = expected.Size() == 3 ? kOneLanguage : kTwoLanguages;
@@ -450,6 +458,52 @@ TEST_F(FastScorerTest, BagMatchesTheTokenizersInOrderAndCount) {
       ASSERT_EQ(actual[k].count, count) << Describe(w) << " at " << k;
       ++k;
     }
+  }
+}
+
+TEST_F(FastScorerTest, WordsLongerThanTheBagWindowAgree) {
+  // Long words are bagged window by window; small windows make that happen
+  // in short texts: words of a sentence run together, few distinct units
+  // (n-grams repeat across windows), underscores, with the exact sums, past
+  // them and without wide instructions.
+  const Fixture& f = LoadFixture();
+  Random rnd(808);
+  const double perNGram = static_cast<double>(Languages::Instance().Index().MaxUnits());
+  for (int round = 0; round < 300; ++round) {
+    FastScorer windowed;
+    windowed.LimitBagWindowForTesting(1 + rnd.Below(round % 2 == 0 ? 8 : 300));
+    if (round % 5 == 1) windowed.LimitExactSumsForTesting(static_cast<double>(rnd.Below(400)) * perNGram);
+    if (round % 5 == 2) windowed.UsePlainSumsForTesting();
+    windowed.AddUpByWordTypeForTesting(round % 3 == 0);
+    std::u16string text;
+    for (std::size_t w = 1 + rnd.Below(4); w > 0; --w) {
+      std::u16string word;
+      if (rnd.OneIn(2)) {
+        for (char16_t u : AnySentence(rnd, rnd.Below(f.codes.size())))
+          if (u != u' ' && u != u',' && u != u'.') word.push_back(u);
+      } else {
+        for (std::size_t n = 1 + rnd.Below(600); n > 0; --n)
+          word.push_back(rnd.OneIn(50) ? u'_' : static_cast<char16_t>(u'a' + rnd.Below(4)));
+      }
+      text += word + u" ";
+    }
+    ASSERT_TRUE(SameResults(windowed, Threshold(rnd), text, Candidates(rnd), rnd.OneIn(2))) << "round " << round;
+  }
+}
+
+TEST_F(FastScorerTest, BuffersAreGivenBackAfterALongWord) {
+  // A word of a million units of many distinct n-grams: its bag, its known
+  // n-grams and the word itself would stay with the scorer, sized by the
+  // word, had the call not given them back.
+  Random rnd(99);
+  std::u16string word;
+  for (std::size_t i = 0; i < 1000000; ++i) word.push_back(static_cast<char16_t>(u'a' + rnd.Below(26)));
+  FastScorer scorer;
+  LanguageScores results;
+  for (bool whole : {false, true}) {
+    scorer.ScoreText(30, word, {}, whole, results);
+    EXPECT_EQ(results.At(results.Size() - 1).value, 1.0);  // one word counted
+    EXPECT_LE(scorer.BufferBytesForTesting(), 2 * FastScorer::kKeptBufferBytes);
   }
 }
 

@@ -30,6 +30,26 @@ TEST(StopWordsTest, FillOnlyAnEmptyMap) {
   EXPECT_EQ(own.size(), 1u);
 }
 
+TEST(StopWordsTest, KeptEntriesComeBackOnlyAsTheBuiltInLists) {
+  // A map whose lists were changed hands back only the unchanged ones; the
+  // next fill has every built-in list again, kept or new.
+  StopWordMap used;
+  FillDefaultStopWords(used);
+  used["en"] += u"extra ";
+  used.erase("fr");
+  KeepDefaultStopWords(used);
+  EXPECT_EQ(used.size(), 1u);
+  EXPECT_EQ(used.count("en"), 1u);
+  for (int round = 0; round < 2; ++round) {
+    StopWordMap map;
+    FillDefaultStopWords(map);
+    ASSERT_EQ(map.size(), 4u);
+    for (const char* code : {"en", "fr", "de", "es"}) EXPECT_EQ(map[code], BuiltInStopWords(code)) << code;
+    KeepDefaultStopWords(map);
+    EXPECT_TRUE(map.empty());
+  }
+}
+
 TEST(StopWordsTest, Decisions) {
   StopWordMap builtIn;
   FillDefaultStopWords(builtIn);

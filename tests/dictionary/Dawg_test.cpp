@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "TestDictionary.h"
 
@@ -74,6 +78,39 @@ TEST(DawgTest, StoresAreAskedInOrderAndTemporaryWordsComeAsTheyAre) {
   dawg->AddTemporaryWord(u"foxtrot", 4.0f);  // a fresh store
   EXPECT_EQ(dawg->Lookup(u"foxtrot", false), 4.0f);
   EXPECT_EQ(dawg->Lookup(u"charlie", false), 0.0f);
+}
+
+// The built-in nodes are read without a lock while other threads clear
+// weights in them and learn words (a ThreadSanitizer build checks the
+// accesses): every answer is the word's weight or, once removed, 0.
+TEST(DawgTest, BuiltInNodesAreReadWhileWordsAreRemovedAndLearnt) {
+  std::vector<testing::WeightedWord> words;
+  for (char16_t a = u'a'; a <= u'z'; ++a)
+    for (char16_t b = u'a'; b <= u'e'; ++b) words.push_back({std::u16string{a, b, u'x', u'y'}, 2.0f});
+  std::unique_ptr<Dawg> dawg(NewDictionary(words));
+  std::atomic<bool> wrong{false};
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 4; ++t) {
+    readers.emplace_back([&, t] {
+      for (int round = 0; round < 200; ++round) {
+        for (std::size_t i = t; i < words.size(); i += 3) {
+          const float weight = dawg->Lookup(words[i].word, false);
+          if (weight != 2.0f && weight != 0.0f) wrong = true;
+        }
+      }
+    });
+  }
+  for (std::size_t i = 0; i < words.size(); i += 2) {
+    EXPECT_TRUE(dawg->RemoveWord(words[i].word));
+    dawg->AddWord(u"learnt" + words[i].word, 1.0f);
+  }
+  for (std::thread& reader : readers) reader.join();
+  EXPECT_FALSE(wrong);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    SCOPED_TRACE(Printable(words[i].word));
+    EXPECT_EQ(dawg->Lookup(words[i].word, true), i % 2 == 0 ? 0.0f : 2.0f);
+  }
+  EXPECT_EQ(dawg->Lookup(u"learntaaxy", true), 1.0f);
 }
 
 }  // namespace
