@@ -64,6 +64,23 @@ TEST(ContainerWriterTest, DumpMatchesTheGoldenFile) {
   EXPECT_EQ(dump.str(), ReadText(std::string(ZL_TEST_DATA_DIR) + "/golden/small_container.dump"));
 }
 
+TEST(ContainerWriterTest, FilesPast16MiBGetFourByteOffsetsThatTheReaderFollows) {
+  // The second stream starts past what a 3-byte offset can address.
+  const Bytes big = test::Payload((std::size_t{17} << 20), 3);
+  PdfDDocument doc;
+  const Bytes file = WriteContainer({{"big", big}, {"en", test::ToBytes("hello")}});
+  ASSERT_GT(file.size(), std::size_t{1} << 24);
+  doc.SetBuffer(test::MallocCopy(file), static_cast<std::uint32_t>(file.size()));
+  ASSERT_TRUE(doc.Load());
+  std::ostringstream dump;
+  DumpContainer(doc, dump);
+  const std::string text = dump.str();
+  EXPECT_NE(text.find("Columns 6"), std::string::npos) << text;
+  EXPECT_NE(text.find("W [1 4 1]"), std::string::npos) << text;
+  EXPECT_NE(text.find("decoded 17825792 bytes"), std::string::npos) << text;
+  EXPECT_NE(text.find("decoded 5 bytes, crc32 3610A686"), std::string::npos) << text;
+}
+
 TEST(ContainerWriterTest, RejectsEmptyAndDuplicateCodes) {
   EXPECT_THROW(WriteContainer({{"", {}}}), std::invalid_argument);
   EXPECT_THROW(WriteContainer({{"en", {}}, {"de", {}}, {"en", {1}}}), std::invalid_argument);

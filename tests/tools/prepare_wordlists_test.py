@@ -3,7 +3,8 @@
 """Checks that the held-out lines of a language's text choose nothing in its
 word list: neither which words it has nor their order and weights. Runs
 prepare_wordlists.prepare() on a small corpus written to a temporary folder.
-Also checks how the case of a rejected word is judged.
+Also checks how the case of a rejected word is judged, that a source without
+an allowed licence is never read, and the extra case and spelling forms.
 Exits 77 (skipped) when the tool's `regex` module is not installed."""
 
 import gzip
@@ -44,12 +45,14 @@ def main():
     # corpus's own counts do; the subtitle list is not text and counts whole.
     lines = ["beta zeta", "beta", "gamma", "kappa"] + ["filler"] * 5 + ["zeta zeta zeta zeta alpha kappa kappa kappa"]
     ud = count_tokens(lines)
-    subtitles = {"kappa": 2000, "omega": 2300, "delta": 1, "filler": 500000}
+    subtitles = {"kappa": 2000, "omega": 2300, "delta": 1, "filler": 500000, "nu": 700}
     failures = []
     with tempfile.TemporaryDirectory() as tmp:
         corpus = os.path.join(tmp, "corpus")
         write_counts(os.path.join(corpus, "sources", "ud", "xh.tsv.gz"), ud, True)
         write_counts(os.path.join(corpus, "sources", "opensubtitles2018", "xh.tsv.gz"), subtitles, True)
+        # A source the licence table does not know: never read.
+        write_counts(os.path.join(corpus, "sources", "unlicensed", "xh.tsv.gz"), {"sigma": 90000}, True)
         merged = dict(subtitles)
         for w, c in ud.items():
             merged[w] = merged.get(w, 0) + 100 * c  # small text sources weigh much more per token
@@ -62,12 +65,19 @@ def main():
         prep.prepare("xh", corpus, tmp, out, {})
         with open(os.path.join(out, "xh.tsv"), encoding="utf-8") as f:
             order = [line.split("\t")[0] for line in f]
+        with open(os.path.join(out, "xh.info.json"), encoding="utf-8") as f:
+            info = __import__("json").load(f)
 
     def expect(ok, what):
         if not ok:
             failures.append(what)
 
     expect("alpha" not in order, "a word of the held-out line only is listed")
+    expect("Nu" in order and "NU" in order, f"a two-letter word lacks its case forms: {order}")
+    expect("sigma" not in order and "unlicensed" in info["refused_sources"],
+           f"a source without a licence was read: {info['refused_sources']}")
+    expect(info["corpus_sources_read"] == ["opensubtitles2018", "ud"],
+           f"the record would not name the sources read: {info['corpus_sources_read']}")
     expect(all(w in order for w in ("beta", "gamma", "zeta", "kappa", "omega", "delta")),
            f"an attested word is missing: {order}")
     if not failures:
@@ -83,6 +93,7 @@ def main():
         # held-out ud tokens must not lift it above.
         expect(order.index("omega") < order.index("kappa"), f"held-out occurrences raise a word: {order}")
     failures.extend(case_failures())
+    failures.extend(licence_failures())
     for f in failures:
         print("FAIL:", f)
     return 1 if failures else 0
@@ -101,6 +112,36 @@ def case_failures():
     ]
     return [f"written_lower({k!r}, {forms}, {un}) is not {want}" for k, forms, un, want in cases
             if prep.written_lower(k, forms, un) != want]
+
+
+def licence_failures():
+    """licence_taken(): GPL of any version and unstated licences outside their
+    languages are refused; a tri-licensed dictionary is taken under MPL."""
+    out = []
+    for source, code in [("hunspell-de-de", "de"), ("hunspell-cs", "cs"), ("voikko-fi", "fi"),
+                         ("hunspell-gd", "gd"), ("nchlt", "af"), ("lexicon", "mi"), ("no-such", "en")]:
+        try:
+            prep.licence_taken(source, code)
+            out.append(f"licence_taken({source!r}, {code!r}) was not refused")
+        except prep.LicenceRefused as e:
+            if source not in str(e):
+                out.append(f"the refusal does not name {source}: {e}")
+    for source, code, want in [("hunspell-uk", "uk", "MPL-1.1"), ("nchlt", "xh", "not-stated"),
+                               ("tesseract-ocr-deu", "de", "Apache-2.0"), ("wordfreq", "cs", "CC-BY-SA-4.0")]:
+        try:
+            got = prep.licence_taken(source, code)
+            if got != want:
+                out.append(f"licence_taken({source!r}) is {got}, not {want}")
+        except prep.LicenceRefused as e:
+            out.append(f"licence_taken({source!r}, {code!r}) refused: {e}")
+    # No checker of the list step may have a licence the table refuses.
+    for code, entries in prep.SPELLERS.items():
+        for _, _, package in entries:
+            try:
+                prep.licence_taken(package, code)
+            except prep.LicenceRefused as e:
+                out.append(f"checker of {code}: {e}")
+    return out
 
 
 if __name__ == "__main__":

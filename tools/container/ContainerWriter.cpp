@@ -15,7 +15,11 @@ namespace zerin {
 namespace {
 
 constexpr int kZlibLevel = 9;  // fixed, so the output is reproducible
-constexpr std::size_t kMaxOffset = (std::size_t{1} << 24) - 1;  // 3-byte offset field
+// Offsets in the cross-reference stream are 3 bytes wide while the file is
+// below 16 MiB (the layout of the files written so far) and 4 bytes wide past
+// it; readers take the width from the stream's /W array.
+constexpr std::size_t kMaxOffset3 = (std::size_t{1} << 24) - 1;
+constexpr std::size_t kMaxOffset4 = (std::size_t{1} << 32) - 1;
 
 void Append(std::vector<std::uint8_t>& out, const std::string& text) { out.insert(out.end(), text.begin(), text.end()); }
 
@@ -147,13 +151,17 @@ std::vector<std::uint8_t> WriteContainer(const std::vector<ContainerStream>& str
                    "/Filter/FlateDecode/Length " + Plus(objectStreamData.size()) + ">>",
                objectStreamData);
 
-  // Cross-reference entries of 1 + 3 + 1 bytes, stored plain.
+  // Cross-reference entries of 1 + width + 1 bytes, stored plain. Every
+  // offset is below the cross-reference stream's own, so that decides the width.
+  const std::size_t xrefOffset = out.size();
+  if (xrefOffset > kMaxOffset4) throw std::length_error("container larger than 4 GiB");
+  const int width = xrefOffset > kMaxOffset3 ? 4 : 3;
   std::vector<std::uint8_t> entries;
-  auto entry = [&entries](std::uint8_t type, std::size_t field2, std::uint8_t field3) {
+  auto entry = [&entries, width](std::uint8_t type, std::size_t field2, std::uint8_t field3) {
     entries.push_back(type);
-    entries.push_back(static_cast<std::uint8_t>(field2 >> 16));
-    entries.push_back(static_cast<std::uint8_t>(field2 >> 8));
-    entries.push_back(static_cast<std::uint8_t>(field2));
+    for (int shift = 8 * (width - 1); shift >= 0; shift -= 8) {
+      entries.push_back(static_cast<std::uint8_t>(field2 >> shift));
+    }
     entries.push_back(field3);
   };
   std::vector<std::size_t> memberIndex(size, SIZE_MAX);
@@ -167,11 +175,10 @@ std::vector<std::uint8_t> WriteContainer(const std::vector<ContainerStream>& str
       entry(1, offsets[number], 0);
     }
   }
-  const std::size_t xrefOffset = out.size();
-  if (xrefOffset > kMaxOffset) throw std::length_error("container larger than 16 MiB");
   AppendStream(out, xrefStream,
-               "<</Type/XRef/Size " + Plus(size) + "/W[+1 +3 +1]/Root " + Ref(2) +
-                   "/DecodeParms<</Predictor +12/Columns +5>>/Length " + Plus(entries.size()) + ">>",
+               "<</Type/XRef/Size " + Plus(size) + "/W[+1 " + Plus(width) + " +1]/Root " + Ref(2) +
+                   "/DecodeParms<</Predictor +12/Columns " + Plus(width + 2) + ">>/Length " +
+                   Plus(entries.size()) + ">>",
                entries);
   Append(out, "startxref\n" + std::to_string(xrefOffset) + "\n%%EOF\n");
   return out;

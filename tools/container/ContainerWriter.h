@@ -21,7 +21,8 @@
 //   7 .. 6+n     language entries: Letters null, Words -> stream
 //   7+n .. 6+2n  Words streams (Filter FlateDecode)
 //   7+2n         object stream holding objects 1, 3, 4, 5, 6 and the entries
-//   8+2n         cross-reference stream (the trailer): Size 8+2n, W [1 3 1],
+//   8+2n         cross-reference stream (the trailer): Size 8+2n, W [1 3 1]
+//                (W [1 4 1] and Columns 6 when the file reaches 16 MiB),
 //                DecodeParms Predictor 12 Columns 5 but no Filter (the data
 //                is plain), Root 2 0 R; an object-stream entry's third
 //                field (the member's index) is kept to its low byte
@@ -48,7 +49,7 @@ struct ContainerStream {
 // The container for `streams`, in the order given. Throws
 // std::invalid_argument for an empty or duplicate code, and
 // std::length_error when the file would exceed what the cross-reference
-// stream's 3-byte offsets can address (16 MiB).
+// stream's 4-byte offsets can address (4 GiB).
 std::vector<std::uint8_t> WriteContainer(const std::vector<ContainerStream>& streams);
 // The same, with the zlib data of the first compressed.size() Words streams
 // given by the caller (compressed from their bytes with another encoder; any

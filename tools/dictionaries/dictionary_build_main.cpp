@@ -4,18 +4,27 @@
 //
 //   zl-dictionary-build --lists DIR --out FILE [--budgets FILE] [--stats FILE]
 //                       [--codes a,b,...]
+//   zl-dictionary-build --lists DIR --curve FILE [--codes a,b,...]
 //
 // Reads DIR/<code>.tsv (see WordList.h) for each dictionary code, in the
 // order of the built-in container (or the codes given), builds each minimised
 // word graph, scrambles it and writes the container. --budgets names a file of
 // `code<TAB>nodes` lines: a language with a budget keeps the longest head of
 // its list (the lists are most frequent first) whose graph has at most that
-// many nodes. Before the file is
+// many nodes. A line `code<TAB>nodes<TAB>words` keeps exactly the first
+// `words` words (a point of the --curve output, as the budget allocation
+// chooses it; adding words can shrink a minimised graph, so a head found by
+// node count alone need not be that one) and fails when their graph has more
+// than `nodes` nodes. Before the file is
 // written, the container is read back with the library's reader and every
 // word of every list must be found there with its weight. --stats writes one
 // tab-separated line per code: code, words, nodes, node bytes, compressed
 // bytes, words in the list. Each Words stream is compressed with the Zopfli
 // encoder (StrongDeflate.h). Output files are written to a temporary name and renamed.
+// --curve writes no container: for each code it writes `code<TAB>words<TAB>nodes`
+// lines for heads of the list growing by a quarter from 2 000 words to the
+// whole list (the node cost of a head, for the budget allocation).
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -38,6 +47,7 @@ using zerin::dictbuild::WeightedWord;
 struct Built {
   std::string code;
   std::size_t budget = 0;  // 0: no limit
+  std::size_t head = 0;    // words to keep exactly (0: the longest head within the budget)
   std::size_t listed = 0;  // words in the list before the budget
   std::vector<WeightedWord> words;
   std::vector<zerin::TrieNode> nodes;
@@ -71,23 +81,33 @@ bool ReadBudgets(const std::string& path, std::vector<Built>& built, std::string
   for (std::size_t lineNo = 1; std::getline(in, line); ++lineNo) {
     if (line.empty() || line[0] == '#') continue;
     const std::size_t tab = line.find('\t');
-    std::size_t value = 0;
+    std::size_t value = 0, head = 0;
     bool ok = tab != std::string::npos && tab + 1 < line.size();
     if (ok) {
       try {
+        const std::string rest = line.substr(tab + 1);
         std::size_t used = 0;
-        value = std::stoul(line.substr(tab + 1), &used);
-        ok = used == line.size() - tab - 1 && value > 0;
+        value = std::stoul(rest, &used);
+        ok = value > 0;
+        if (ok && used < rest.size()) {
+          std::size_t usedHead = 0;
+          ok = rest[used] == '\t' && used + 1 < rest.size() && std::isdigit(static_cast<unsigned char>(rest[used + 1]));
+          if (ok) head = std::stoul(rest.substr(used + 1), &usedHead);
+          ok = ok && used + 1 + usedHead == rest.size() && head > 0;
+        }
       } catch (const std::exception&) {
         ok = false;
       }
     }
     if (!ok) {
-      error = path + ":" + std::to_string(lineNo) + ": expected <code><TAB><nodes above 0>";
+      error = path + ":" + std::to_string(lineNo) + ": expected <code><TAB><nodes above 0>[<TAB><words above 0>]";
       return false;
     }
     for (Built& b : built) {
-      if (b.code == line.substr(0, tab)) b.budget = value;
+      if (b.code == line.substr(0, tab)) {
+        b.budget = value;
+        b.head = head;
+      }
     }
   }
   return true;
@@ -112,10 +132,33 @@ bool WriteTextFile(const std::string& path, const std::string& text, std::string
   return true;
 }
 
+// Reads each code's list on a few threads and hands it to `use` (with the
+// code's index); a list that cannot be read leaves its error in the Built.
+template <typename Use>
+void ForEachList(std::vector<Built>& built, const std::string& listsDir, Use use) {
+  const unsigned threads = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+  std::vector<std::thread> pool;
+  for (unsigned t = 0; t < threads; ++t) {
+    pool.emplace_back([&, t] {
+      for (std::size_t i = t; i < built.size(); i += threads) {
+        Built& b = built[i];
+        const std::string path = listsDir + "/" + b.code + ".tsv";
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+          b.error = path + ": cannot open";
+          continue;
+        }
+        if (zerin::dictbuild::ReadWordList(in, path, b.words, b.error)) use(i, b);
+      }
+    });
+  }
+  for (std::thread& t : pool) t.join();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string listsDir, outPath, statsPath, budgetsPath;
+  std::string listsDir, outPath, statsPath, budgetsPath, curvePath;
   std::vector<std::string> codes(std::begin(zerin::dictbuild::kDictionaryCodes),
                                  std::end(zerin::dictbuild::kDictionaryCodes));
   for (int i = 1; i < argc; ++i) {
@@ -130,44 +173,56 @@ int main(int argc, char** argv) {
       budgetsPath = value;
     } else if (arg == "--stats") {
       statsPath = value;
+    } else if (arg == "--curve") {
+      curvePath = value;
     } else if (arg == "--codes") {
       codes = SplitCodes(value);
     } else {
       return Fail("unknown argument " + arg);
     }
   }
-  if (listsDir.empty() || outPath.empty()) return Fail("usage: --lists DIR --out FILE [--stats FILE] [--codes a,b]");
+  if (listsDir.empty() || (outPath.empty() && curvePath.empty())) return Fail("usage: --lists DIR --out FILE [--stats FILE] [--codes a,b]");
   if (codes.empty()) return Fail("--codes: no code given");
 
   std::vector<Built> built(codes.size());
   for (std::size_t i = 0; i < codes.size(); ++i) built[i].code = codes[i];
   std::string error;
   if (!budgetsPath.empty() && !ReadBudgets(budgetsPath, built, error)) return Fail(error);
-  const unsigned threads = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
-  std::vector<std::thread> pool;
-  for (unsigned t = 0; t < threads; ++t) {
-    pool.emplace_back([&, t] {
-      for (std::size_t i = t; i < built.size(); i += threads) {
-        Built& b = built[i];
-        const std::string path = listsDir + "/" + b.code + ".tsv";
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-          b.error = path + ": cannot open";
-          continue;
-        }
-        if (!zerin::dictbuild::ReadWordList(in, path, b.words, b.error)) continue;
-        b.listed = b.words.size();
-        try {
-          b.nodes = zerin::dictbuild::BuildWithinBudget(b.words, b.budget);
-          b.stored = zerin::dictbuild::SerializeNodes(b.nodes, zerin::kWordsScrambleKey);
-          b.compressed = zerin::dictbuild::StrongDeflate(b.stored);
-        } catch (const std::exception& e) {
-          b.error = path + ": " + e.what();
-        }
+  if (!curvePath.empty()) {
+    std::vector<std::string> curves(built.size());
+    ForEachList(built, listsDir, [&curves](std::size_t i, Built& b) {
+      for (std::size_t n = std::min<std::size_t>(2000, b.words.size());; n = std::min(b.words.size(), n + n / 4)) {
+        const std::vector<WeightedWord> head(b.words.begin(), b.words.begin() + static_cast<std::ptrdiff_t>(n));
+        curves[i] += b.code + "\t" + std::to_string(n) + "\t" +
+                     std::to_string(zerin::dictbuild::BuildWordGraph(head).size()) + "\n";
+        if (n == b.words.size()) break;
       }
     });
+    std::string text;
+    for (std::size_t i = 0; i < built.size(); ++i) {
+      if (!built[i].error.empty()) return Fail(built[i].error);
+      text += curves[i];
+    }
+    return WriteTextFile(curvePath, text, error) ? 0 : Fail(error);
   }
-  for (std::thread& t : pool) t.join();
+  if (outPath.empty()) return Fail("--out: no output file given");
+  ForEachList(built, listsDir, [](std::size_t, Built& b) {
+    b.listed = b.words.size();
+    try {
+      if (b.head > 0) {
+        if (b.head > b.words.size()) throw std::length_error("budget keeps more words than the list has");
+        b.words.resize(b.head);
+        b.nodes = zerin::dictbuild::BuildWordGraph(b.words);
+        if (b.nodes.size() > b.budget) throw std::length_error("the kept head has more nodes than its budget");
+      } else {
+        b.nodes = zerin::dictbuild::BuildWithinBudget(b.words, b.budget);
+      }
+      b.stored = zerin::dictbuild::SerializeNodes(b.nodes, zerin::kWordsScrambleKey);
+      b.compressed = zerin::dictbuild::StrongDeflate(b.stored);
+    } catch (const std::exception& e) {
+      b.error = b.code + ".tsv: " + e.what();
+    }
+  });
   std::size_t totalNodes = 0;
   for (const Built& b : built) {
     if (!b.error.empty()) return Fail(b.error);

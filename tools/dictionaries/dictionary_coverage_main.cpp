@@ -3,7 +3,8 @@
 // the dictionaries know.
 //
 //   zl-dictionary-coverage --corpus DIR [--container FILE | --embedded]
-//                          [--codes a,b,...] [--misses N]
+//                          [--codes a,b,...] [--misses N] [--tokens FILE]
+//   zl-dictionary-coverage --ask FILE [--container FILE]
 //
 // For every dictionary code with a text/<code>.txt in the corpus, the
 // held-out lines (0-based index i with i % 10 == 9, which no dictionary word
@@ -17,7 +18,11 @@
 // asked through Dawg::Lookup, which is what IsWord answers from; with
 // --embedded, the library's public IsWord is asked (the container compiled
 // into this build). --misses N prints the N most frequent unknown tokens of
-// each language.
+// each language. --tokens FILE also writes every distinct looked-up token
+// as `code<TAB>token<TAB>occurrences<TAB>1 or 0` (known or not). --ask FILE
+// reads `code<TAB>word` lines and prints each with `<TAB>1` or `<TAB>0`
+// appended, the dictionary's answer (for word sets made elsewhere, such as
+// OCR-style corruptions); the lookup is the same.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -97,12 +102,13 @@ struct Row {
   std::size_t tokens = 0;
   std::size_t known = 0;
   std::unordered_map<std::u16string, std::size_t> misses;
+  std::unordered_map<std::u16string, std::size_t> hits;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string corpus, containerPath = "data/ZerinDictionaries.pdf";
+  std::string corpus, containerPath = "data/ZerinDictionaries.pdf", tokensPath, askPath;
   bool embedded = false;
   std::size_t missCount = 0;
   std::vector<std::string> codes(std::begin(zerin::dictbuild::kDictionaryCodes),
@@ -119,6 +125,10 @@ int main(int argc, char** argv) {
       corpus = value;
     } else if (arg == "--container") {
       containerPath = value;
+    } else if (arg == "--tokens") {
+      tokensPath = value;
+    } else if (arg == "--ask") {
+      askPath = value;
     } else if (arg == "--misses") {
       missCount = std::strtoul(value.c_str(), nullptr, 10);
     } else if (arg == "--codes") {
@@ -132,7 +142,7 @@ int main(int argc, char** argv) {
       return Fail("unknown argument " + arg);
     }
   }
-  if (corpus.empty()) return Fail("usage: --corpus DIR [--container FILE | --embedded] [--codes a,b] [--misses N]");
+  if (corpus.empty() && (askPath.empty() || embedded)) return Fail("usage: --corpus DIR [--container FILE | --embedded] [--codes a,b] [--misses N]");
 
   std::map<std::string, std::unique_ptr<zerin::Dawg>> dawgs;
   if (!embedded) {
@@ -152,6 +162,23 @@ int main(int argc, char** argv) {
     }
   }
   LanguageDetector detector;
+  if (!askPath.empty()) {
+    std::ifstream in(askPath, std::ios::binary);
+    if (!in) return Fail(askPath + ": cannot open");
+    std::string line;
+    for (std::size_t lineNo = 1; std::getline(in, line); ++lineNo) {
+      const std::size_t tab = line.find('\t');
+      std::u16string word;
+      if (tab == std::string::npos || !zerin::dictbuild::Utf8ToUtf16(line.substr(tab + 1), word)) {
+        return Fail(askPath + ":" + std::to_string(lineNo) + ": expected <code><TAB><word> in UTF-8");
+      }
+      const auto it = dawgs.find(line.substr(0, tab));
+      if (it == dawgs.end()) return Fail(askPath + ":" + std::to_string(lineNo) + ": no dictionary '" + line.substr(0, tab) + "'");
+      std::printf("%s\t%d\n", line.c_str(), it->second->Lookup(word, false) > 0.0f ? 1 : 0);
+    }
+    return std::fflush(stdout) == 0 ? 0 : Fail("cannot write the output");
+  }
+  std::string tokenLines;
 
   std::vector<Row> rows;
   for (const std::string& code : codes) {
@@ -179,12 +206,25 @@ int main(int argc, char** argv) {
         const bool known = embedded ? detector.IsWord(token, code) == ResultYes : dawg->Lookup(token, false) > 0.0f;
         if (known) {
           ++row.known;
-        } else if (missCount > 0) {
+          if (!tokensPath.empty()) ++row.hits[token];
+        } else if (missCount > 0 || !tokensPath.empty()) {
           ++row.misses[token];
         }
       }
     }
+    if (!tokensPath.empty()) {
+      std::vector<std::pair<std::u16string, std::string>> items;
+      for (const auto& [word, count] : row.hits) items.emplace_back(word, std::to_string(count) + "\t1");
+      for (const auto& [word, count] : row.misses) items.emplace_back(word, std::to_string(count) + "\t0");
+      std::sort(items.begin(), items.end());
+      for (const auto& [word, tail] : items) tokenLines += code + "\t" + zerin::dictbuild::Utf16ToUtf8(word) + "\t" + tail + "\n";
+    }
     rows.push_back(std::move(row));
+  }
+  if (!tokensPath.empty()) {
+    std::ofstream out(tokensPath, std::ios::binary | std::ios::trunc);
+    out << tokenLines;
+    if (!out.flush()) return Fail(tokensPath + ": cannot write");
   }
 
   std::printf("| code | held-out tokens | known | coverage | target |\n|---|---:|---:|---:|---:|\n");

@@ -6,22 +6,30 @@ For every dictionary code it writes <out>/<code>.tsv, one `word<TAB>level` line
 per word (level 1 to LEVELS, see quantise()), most frequent first (see the end of prepare()), and
 <out>/<code>.info.json with the figures that DICTIONARIES.md reports.
 
-Where Debian has a spelling dictionary for the language, the list is:
+Every source is read only when tools/dictionaries/source_licences.tsv gives
+it a licence that may ship inside an Apache-2.0 library (licence_taken());
+no GPL checker is a source, a filter or an expander.
+
+Where Debian has a spelling dictionary under such a licence, the list is:
   * every corpus word that the spelling dictionary accepts (the valid full forms
     that the corpus attests; asking the checker is the same set as expanding
     every affix and intersecting with the corpus, and it also covers the
     compounds that an expansion cannot list), in the case the dictionary
     writes it;
+  * the full paradigms of the attested lemmas (for WHOLE_EXPANSION, of every
+    entry of the dictionary), each form checked again;
   * every base form (stem) of the dictionary that the checker accepts on its
     own (stems that only occur with an affix or inside compounds are left out);
   * corpus words the checker rejects but that are frequent enough to be
     trusted (EXTRA_MIN_PER_MILLION), without the corpus's foreign noise;
     for af and is also the rejected words that the sources keeping capitals
-    write in lower case (REJECTED_CASED_BY_CODE).
+    write in lower case (REJECTED_CASED_BY_CODE);
+  * the entries of the language's Tesseract word list that the checker accepts.
 Where there is none, the list is the trusted corpus words (CORPUS_MIN), again
-without foreign noise, plus the Maori spelling list for mi. Finnish is checked
-with Voikko, which has no base-form list; its list adds the Tesseract model's
-words that Voikko accepts.
+without foreign noise, then the Tesseract list's entries without foreign
+noise. Every two-letter word is also stored capitalised and in capitals (the
+lookup folds case only from three units on), and Romanian words in both the
+comma and the cedilla spelling of s and t.
 
 Held-out text: lines i of text/<code>.txt with i % 10 == 9 are kept for the
 coverage report and must not feed the dictionaries. The corpus word counts of
@@ -62,16 +70,11 @@ SPELLERS = {
     "en": [("hunspell", "en_US", "hunspell-en-us"), ("hunspell", "en_GB", "hunspell-en-gb")],
     "ca": [("hunspell", "ca", "hunspell-ca")],
     "af": [("hunspell", "af_ZA", "hunspell-af")],
-    "cy": [("aspell", "cy", "aspell-cy")],
-    "bg": [("hunspell", "bg_BG", "hunspell-bg")],
     "uk": [("hunspell", "uk_UA", "hunspell-uk")],
     "da": [("hunspell", "da_DK", "hunspell-da")],
-    "de": [("hunspell", "de_DE", "hunspell-de-de")],
     "es": [("hunspell", "es_ES", "hunspell-es")],
     "fr": [("hunspell", "fr_FR", "hunspell-fr")],
-    "it": [("hunspell", "it_IT", "hunspell-it")],
     "nl": [("hunspell", "nl_NL", "hunspell-nl")],
-    "no": [("hunspell", "nb_NO", "hunspell-no")],
     "pl": [("hunspell", "pl_PL", "hunspell-pl")],
     "pt": [("hunspell", "pt_PT", "hunspell-pt-pt"), ("hunspell", "pt_BR", "hunspell-pt-br")],
     "ru": [("hunspell", "ru_RU", "hunspell-ru")],
@@ -80,36 +83,50 @@ SPELLERS = {
     "ro": [("hunspell", "ro_RO", "hunspell-ro")],
     "hr": [("hunspell", "hr_HR", "hunspell-hr")],
     "hu": [("hunspell", "hu_HU", "hunspell-hu")],
-    "cs": [("hunspell", "cs_CZ", "hunspell-cs")],
     "sk": [("hunspell", "sk_SK", "hunspell-sk")],
     "lt": [("hunspell", "lt_LT", "hunspell-lt")],
     "sl": [("hunspell", "sl_SI", "hunspell-sl")],
-    "gl": [("hunspell", "gl_ES", "hunspell-gl")],
     "lv": [("hunspell", "lv_LV", "hunspell-lv")],
     "et": [("hunspell", "et_EE", "myspell-et")],
-    "ga": [("hunspell", "ga_IE", "myspell-ga")],
     "eu": [("hunspell", "eu", "hunspell-eu")],
-    "gd": [("hunspell", "gd_GB", "hunspell-gd")],
     "id": [("hunspell", "id_ID", "hunspell-id")],
     "is": [("hunspell", "is_IS", "hunspell-is")],
-    "sq": [("hunspell", "sq_AL", "myspell-sq")],
-    # Finnish: Voikko's morphology (not a Hunspell/MySpell/Aspell dictionary,
-    # so fi keeps the corpus-only coverage target). It has no list of base
-    # forms and no affix expansion; the list is the accepted corpus words and
-    # the accepted words of the Tesseract list (WORDLISTS).
-    "fi": [("voikko", "fi", "voikko-fi")],
 }
-TOOL_PACKAGES = ["hunspell", "aspell", "hunspell-tools", "python3-libvoikko"]
-# Debian's Voikko binding (ctypes over libvoikko.so.1); loaded by path, as the
-# interpreter running this script need not be Debian's.
-VOIKKO_MODULE = "/usr/lib/python3/dist-packages/libvoikko.py"
+TOOL_PACKAGES = ["hunspell", "hunspell-tools"]
 
-# Plain word lists from a Debian package: code -> (package, tessdata
-# language). Tesseract's Finnish model carries a word list of about 530 000
-# forms; the ones the language's checker accepts are taken after the corpus
-# words.
-WORDLISTS = {"fi": ("tesseract-ocr-fin", "fin")}
+# Word lists of Debian's Tesseract models (Apache-2.0): code -> (package,
+# tessdata language). Where the language has a checker, the entries it
+# accepts are taken after the corpus words; elsewhere every entry is taken,
+# ranked by its corpus count where the corpus attests it at all and after the
+# attested words where it does not (see add_wordlist()).
+TESSERACT = {"en": "eng", "ca": "cat", "mi": "mri", "af": "afr", "cy": "cym", "mk": "mkd",
+             "bg": "bul", "uk": "ukr", "da": "dan", "de": "deu", "es": "spa", "fi": "fin",
+             "fr": "fra", "it": "ita", "nl": "nld", "no": "nor", "pl": "pol", "pt": "por",
+             "ru": "rus", "sv": "swe", "tr": "tur", "ro": "ron", "hr": "hrv", "hu": "hun",
+             "cs": "ces", "sk": "slk", "lt": "lit", "sl": "slv", "gl": "glg", "lv": "lav",
+             "et": "est", "ga": "gle", "eu": "eus", "mt": "mlt", "gd": "gla", "ms": "msa",
+             "id": "ind", "is": "isl", "sq": "sqi"}
+WORDLISTS = {code: (f"tesseract-ocr-{lang}", lang) for code, lang in TESSERACT.items()}
 WORDLIST_TOOLS = ["tesseract-ocr"]
+
+# A corpus source read under another language's file name: wordfreq has one
+# list for Serbo-Croatian (hr, bs and Latin sr together).
+SOURCE_FILE_ALIAS = {("wordfreq", "hr"): "sh"}
+
+# Dictionaries expanded whole (every entry of the .dic, not only the lemmas the
+# corpus attests), up to WHOLE_EXPANSION_MAX forms: the complete paradigms of
+# an inflecting language minimise into a small graph. The forms of unattested
+# lemmas have no count and join the count-free tail. Not the agglutinative
+# ones (tr hu et eu, whose paradigms explode) nor lt (36 million forms, in
+# which a cap would keep an alphabetical slice).
+WHOLE_EXPANSION = {"en", "ca", "af", "uk", "da", "es", "fr", "nl", "pl", "pt", "ru", "sv", "ro",
+                   "hr", "sk", "sl", "lv", "id", "is"}
+WHOLE_EXPANSION_MAX = 5_000_000
+
+# Romanian writes s and t with a comma below (the standard) and with a cedilla
+# (older fonts and encodings) about equally often: both spellings are stored.
+ROMANIAN_VARIANTS = {"ro": str.maketrans("\u0219\u021b\u0218\u021a\u015f\u0163\u015e\u0162",
+                                         "\u015f\u0163\u015e\u0162\u0219\u021b\u0218\u021a")}
 
 # Quality of a source in the corpus's merge (the rest count 1).
 SOURCE_QUALITY = {"bible": 0.5, "opencc-s2twp": 0.5}
@@ -229,6 +246,40 @@ def normalise(word):
     return w
 
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "licenses"))
+import write_licenses  # noqa: E402
+
+# Sources whose licence is not stated are read only for these languages,
+# where no alternative source exists (the Xhosa and Zulu government texts);
+# elsewhere (af's, the Maori spelling list) they are left out.
+NOT_STATED_ONLY_FOR = {"nchlt": {"xh", "zu"}, "autshumato": {"xh", "zu"}}
+
+
+class LicenceRefused(Exception):
+    pass
+
+
+def licence_taken(source, code):
+    """The licence under which `source` may feed the dictionary of `code`
+    (tools/licenses/sources.tsv, the choice of write_licenses.choose() among
+    the licences of tools/licenses/allowed.tsv). Raises LicenceRefused,
+    naming the source, for a source without a licence there, one whose
+    licences are all refused (GPL of any version), and one whose licence is
+    not stated outside NOT_STATED_ONLY_FOR: call it before reading the
+    source."""
+    try:
+        row = provenance.licence_of(source, code)
+    except provenance.ProvenanceError as e:
+        raise LicenceRefused(str(e)) from None
+    choice = write_licenses.choose(row["licence"], write_licenses.allowed_licences())
+    if choice is None:
+        raise LicenceRefused(f"{source}: licence {row['licence']} is not allowed")
+    names, kind = choice
+    if kind == "not-stated" and code not in NOT_STATED_ONLY_FOR.get(source, set()):
+        raise LicenceRefused(f"{source}: licence not stated; not used for {code}")
+    return " and ".join(names)
+
+
 def read_tsv(path):
     opener = gzip.open if path.endswith(".gz") else open
     out = {}
@@ -274,40 +325,16 @@ def written_lower(key, forms, uncased):
 
 # --- Spelling checkers -------------------------------------------------------
 
-_VOIKKO = {}
-
-
-def voikko(name):
-    """A Voikko speller for the language (one per process)."""
-    if name not in _VOIKKO:
-        import importlib.util
-        spec = importlib.util.spec_from_file_location("libvoikko", VOIKKO_MODULE)
-        module = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(module)
-        _VOIKKO[name] = module.Voikko(name)
-    return _VOIKKO[name]
-
-
-def run_checker(engine, name, words):
-    """Answers, for each word, whether the checker accepts it. Words go one a
-    line; hunspell's -G -L prints the lines all of whose tokens it accepts
-    (suggestions are never computed), aspell's list prints the tokens it
-    rejects; Voikko is asked word by word. A word that the checker would split at an apostrophe is only
-    taken from hunspell, whose word characters decide that per language."""
-    if engine == "voikko":
-        speller = voikko(name)
-        return [speller.spell(w) for w in words]
+def run_checker(name, words):
+    """Answers, for each word, whether hunspell's dictionary `name` accepts it.
+    Words go one a line; -G -L prints the lines all of whose tokens it accepts
+    (suggestions are never computed)."""
     env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8")
     data = "".join(w + "\n" for w in words).encode("utf-8")
-    if engine == "hunspell":
-        cmd = ["hunspell", "-d", name, "-i", "UTF-8", "-G", "-L"]
-    else:
-        cmd = ["aspell", "list", "-l", name, "--encoding=utf-8"]
+    cmd = ["hunspell", "-d", name, "-i", "UTF-8", "-G", "-L"]
     res = subprocess.run(cmd, input=data, capture_output=True, env=env, check=True)
     printed = set(res.stdout.decode("utf-8", errors="replace").split("\n"))
-    if engine == "hunspell":
-        return [w in printed for w in words]
-    return ["'" not in w and w not in printed for w in words]
+    return [w in printed for w in words]
 
 
 def check_words(code, words, cache_dir):
@@ -323,7 +350,7 @@ def check_words(code, words, cache_dir):
         else:
             flags = []
             for start in range(0, len(words), 50000):
-                flags.extend(run_checker(engine, name, words[start:start + 50000]))
+                flags.extend(run_checker(name, words[start:start + 50000]))
             tmp = cache + ".tmp"
             with open(tmp, "wb") as f:
                 pickle.dump(flags, f)
@@ -555,14 +582,8 @@ def wordlist_words(code, cache_dir):
     return tesseract_words(WORDLISTS[code][1], cache_dir)
 
 
-def dic_stems(engine, name):
-    """The base forms a spelling dictionary lists (Voikko lists none)."""
-    if engine == "voikko":
-        return []
-    if engine == "aspell":
-        res = subprocess.run(["aspell", "-l", name, "dump", "master"], capture_output=True, check=True)
-        stems = res.stdout.decode("utf-8", errors="replace").split("\n")
-        return [s.split("/")[0] for s in stems if s]
+def dic_stems(name):
+    """The base forms a hunspell dictionary lists."""
     return [stem for stem, _ in dic_entries(name)]
 
 
@@ -644,9 +665,16 @@ def prepare(code, corpus, cache_dir, out_dir, table, expansion_factor=EXPANSION_
     from_text_sources = {}
     raw = {}
     src_root = os.path.join(corpus, "sources")
+    refused = {}
     for src in sorted(os.listdir(src_root)):
-        path = os.path.join(src_root, src, f"{code}.tsv.gz")
+        fname = SOURCE_FILE_ALIAS.get((src, code), code)
+        path = os.path.join(src_root, src, f"{fname}.tsv.gz")
         if not os.path.exists(path):
+            continue
+        try:
+            licence_taken(src, code)
+        except LicenceRefused as e:
+            refused[src] = str(e)
             continue
         target = from_text_sources if src in text_sources else attested
         if src not in text_sources:
@@ -657,7 +685,13 @@ def prepare(code, corpus, cache_dir, out_dir, table, expansion_factor=EXPANSION_
     # A text source's own counts cover all of its sentences, the held-out ones
     # included: only what it counts beyond the held-out lines attests a word
     # (and the training lines themselves do).
+    corpus_sources = sorted(raw)
     train, held = text_counts(os.path.join(corpus, "text", f"{code}.txt"))
+    if any(src in refused for src in text_sources):
+        # The text holds sentences of a source that may not be used here: its
+        # training lines attest nothing, only the allowed sources' counts do.
+        train = {}
+    info_train_lines = bool(train)
     # In sorted order, not a set's (which changes from run to run with the
     # string hash): the order in which the dictionaries below are filled is
     # the order in which a word's case forms add up to its count, and floating
@@ -721,7 +755,7 @@ def prepare(code, corpus, cache_dir, out_dir, table, expansion_factor=EXPANSION_
 
     words = {}  # stored form -> level
     prio = {}   # stored form -> corpus count, for the output order
-    info = {"code": code, "trusted_sources": trusted_sources,
+    info = {"code": code, "trusted_sources": trusted_sources, "refused_sources": refused,
             "text_sources": sorted(text_sources), "spellers": [], "held_out_tokens": sum(held.values())}
 
     def add(form, count):
@@ -731,19 +765,29 @@ def prepare(code, corpus, cache_dir, out_dir, table, expansion_factor=EXPANSION_
         prio[form] = max(prio.get(form, 0), count)
 
     def add_wordlist(code, listed, accepted):
-        """The words of the language's plain word list that are not in yet
-        (those the checker accepts, when accepted is a set)."""
-        n_list = 0
+        """The words of the language's Tesseract list that are not in yet:
+        those the checker accepts when accepted is a set, else all of them
+        but foreign noise, each with its corpus count (none when the corpus
+        never writes it)."""
+        n_list = n_foreign = 0
         for w in listed:
             if w in words or w.lower() in words or (accepted is not None and w not in accepted):
                 continue
             e = keys.get(w.lower())
+            if accepted is None and is_foreign(w.lower(), code, rel(e) if e else 0.0, table):
+                # Without a checker, the list's foreign words (English in
+                # most of them) are left out as the corpus's are.
+                n_foreign += 1
+                continue
             add(w, e["count"] if e else 0)
             n_list += 1
+        info.update(wordlist_foreign_left_out=n_foreign)
         info.update(wordlist_package=WORDLISTS[code][0], wordlist_words_added=n_list)
 
     if code in SPELLERS:
         info["spellers"] = [{"engine": e, "name": n, "package": p} for e, n, p in SPELLERS[code]]
+        for _, _, package in SPELLERS[code]:
+            licence_taken(package, code)
         candidates = set()
         for k, e in keys.items():
             candidates.add(k)
@@ -751,7 +795,7 @@ def prepare(code, corpus, cache_dir, out_dir, table, expansion_factor=EXPANSION_
             candidates.update(e["forms"])
         stems = []
         for engine, name, _ in SPELLERS[code]:
-            for s in dic_stems(engine, name):
+            for s in dic_stems(name):
                 n = normalise(s)
                 if n is not None:
                     stems.append(n)
@@ -841,6 +885,22 @@ def prepare(code, corpus, cache_dir, out_dir, table, expansion_factor=EXPANSION_
                 budget -= len(forms)
                 rank = expansion_factor * min(lemma_count[st] for st in batch)
                 batches.append((rank, [n for n in map(normalise, forms) if n is not None]))
+            if code in WHOLE_EXPANSION:
+                # The rest of the dictionary: entries of lemmas the corpus
+                # does not attest, in the .dic's order, without a count.
+                rest = [raw for stem, raw in dic_entries(name) if stem not in lemma_count]
+                whole = WHOLE_EXPANSION_MAX
+                for start in range(0, len(rest), 20 * EXPANSION_BATCH):
+                    if whole <= 0:
+                        break
+                    raws = rest[start:start + 20 * EXPANSION_BATCH]
+                    forms = cached(cache_dir, f"{code}.{name}.{expander_tag}",
+                                   [r.decode("latin-1") for r in raws],
+                                   lambda _: expand(raws, whole))
+                    whole -= len(forms)
+                    batches.append((0, [n for n in map(normalise, forms) if n is not None]))
+                info.update(whole_expansion_max=WHOLE_EXPANSION_MAX,
+                            whole_expansion_capped=whole <= 0)
             fresh = sorted({f for _, forms in batches for f in forms if f not in words})
             ok = check_words(code, fresh, cache_dir)
             for rank, forms in batches:
@@ -851,6 +911,7 @@ def prepare(code, corpus, cache_dir, out_dir, table, expansion_factor=EXPANSION_
                         n_expanded += 1
         info.update(expanded_forms=n_expanded, expansion_factor=expansion_factor)
         if code in WORDLISTS:
+            licence_taken(WORDLISTS[code][0], code)
             listed = wordlist_words(code, cache_dir)
             add_wordlist(code, listed, check_words(code, listed, cache_dir))
         info.update(rejected_token_share=round(rejected_tokens / total, 4))
@@ -868,9 +929,17 @@ def prepare(code, corpus, cache_dir, out_dir, table, expansion_factor=EXPANSION_
             n_corpus += 1
         info.update(corpus_words=n_corpus, corpus_min=threshold)
         if code in WORDLISTS:
+            licence_taken(WORDLISTS[code][0], code)
             add_wordlist(code, wordlist_words(code, cache_dir), None)
         lex = os.path.join(corpus, "lexicon", f"{code}.txt")
-        if os.path.exists(lex):
+        lex_allowed = True
+        try:
+            licence_taken("lexicon", code)
+        except LicenceRefused as e:
+            lex_allowed = False
+            if os.path.exists(lex):
+                refused["lexicon"] = str(e)
+        if lex_allowed and os.path.exists(lex):
             n_lex = 0
             with open(lex, encoding="utf-8") as f:
                 for line in f:
@@ -881,6 +950,31 @@ def prepare(code, corpus, cache_dir, out_dir, table, expansion_factor=EXPANSION_
                     add(n, e["count"] if e else 0)
                     n_lex += 1
             info.update(lexicon_words_added=n_lex)
+
+    # Case forms the lookup does not derive: it folds case only from three
+    # code units on, so every two-unit word is also stored capitalised and in
+    # capitals (`If`, `IF`), with the word's own weight and rank.
+    n_cased = 0
+    for w in sorted(words):
+        if len(w.encode("utf-16-le")) != 4:
+            continue
+        for form in (capitalise(w), w.upper()):
+            if form != w and normalise(form) == form and form not in words:
+                words[form] = words[w]
+                prio[form] = prio[w]
+                n_cased += 1
+    info.update(two_letter_case_forms=n_cased)
+    if code in ROMANIAN_VARIANTS:
+        n_variants = 0
+        swap = ROMANIAN_VARIANTS[code]
+        for w in sorted(words):
+            v = w.translate(swap)
+            if v != w and v not in words:
+                words[v] = words[w]
+                prio[v] = prio[w]
+                n_variants += 1
+        info.update(spelling_variants=n_variants)
+    info.update(corpus_sources_read=sorted(corpus_sources), text_training_lines=info_train_lines)
 
     levels = [0] * (LEVELS + 1)
     for lvl in words.values():
@@ -902,36 +996,39 @@ def prepare(code, corpus, cache_dir, out_dir, table, expansion_factor=EXPANSION_
     with open(tmp, "w", encoding="utf-8") as f:
         json.dump(info, f, indent=1, sort_keys=True)
     os.replace(tmp, os.path.join(out_dir, f"{code}.info.json"))
-    record_provenance(code, corpus, out_dir, sorted(raw), info)
+    record_provenance(code, corpus, out_dir, corpus_sources, info)
     return code, len(words)
 
 
 def provenance_rows(code, corpus_sources, text_sources, info):
     """The licence record's rows of a list: every source it was made from.
     corpus_sources: the corpus sources whose counts were read; text_sources:
-    the sources of the sentences of text/<code>.txt (empty without one)."""
+    the sources of the sentences of text/<code>.txt whose training lines were
+    read (empty without them)."""
     rows = []
     for sp in info.get("spellers", []):
-        if sp["engine"] == "voikko":
-            use = "morphology: which corpus and word-list words are taken"
-        elif sp["engine"] == "aspell":
-            use = "spelling checker: which corpus words are taken, and its own list of words"
-        elif code in EXPANSION_SKIP:
-            use = "spelling checker: which corpus words are taken, and its base forms"
+        if code in EXPANSION_SKIP:
+            use = "spelling checker: which corpus and word-list words are taken, and its base forms"
+        elif code in WHOLE_EXPANSION:
+            use = ("spelling checker: which corpus and word-list words are taken, its base forms, "
+                   "and the affix expansions of all its entries")
         else:
-            use = ("spelling checker: which corpus words are taken, its base forms, "
+            use = ("spelling checker: which corpus and word-list words are taken, its base forms, "
                    "and the affix expansions of the attested lemmas")
         rows.append((sp["package"], f"Debian package {sp['package']} ({sp['name']})", use))
     for src in sorted(set(corpus_sources) | set(text_sources)):
         paths = []
         if src in corpus_sources:
-            paths.append(f"corpus sources/{src}/{code}.tsv.gz")
+            fname = SOURCE_FILE_ALIAS.get((src, code), code)
+            paths.append(f"corpus sources/{src}/{fname}.tsv.gz")
         if src in text_sources:
             paths.append(f"corpus text/{code}.txt (training lines)")
         rows.append((src, "; ".join(paths), "attested words and their counts: which words are taken, and their order"))
     if info.get("wordlist_package"):
         pkg = info["wordlist_package"]
-        rows.append((pkg, f"Debian package {pkg} (the word list of its model)", "its words that the checker accepts"))
+        use = ("its words that the checker accepts" if info.get("spellers")
+               else "its words, without foreign noise, ranked by their corpus counts")
+        rows.append((pkg, f"Debian package {pkg} (the word list of its model)", use))
     if "lexicon_words_added" in info:
         rows.append(("lexicon", f"corpus lexicon/{code}.txt", "spelling list: its words, after the corpus words"))
     return rows
@@ -940,7 +1037,7 @@ def provenance_rows(code, corpus_sources, text_sources, info):
 def record_provenance(code, corpus, out_dir, corpus_sources, info):
     """Writes <out>/provenance/dictionary-<code>.tsv (tools/licenses/provenance.py)."""
     text_sources = []
-    if os.path.exists(os.path.join(corpus, "text", f"{code}.txt")):
+    if info.get("text_training_lines"):
         text_sources = [s for s in info["text_sources"] if s in corpus_sources]
     provenance.write_record(f"dictionary-{code}", provenance_rows(code, corpus_sources, text_sources, info),
                             "tools/dictionaries/regenerate.sh", code, os.path.join(out_dir, "provenance"))
@@ -1013,6 +1110,16 @@ def main():
     unlicensed = sources_without_licence(a.corpus, a.codes)
     if unlicensed:
         sys.exit("prepare_wordlists: no licence in tools/licenses/sources.tsv for " + ", ".join(unlicensed))
+    # Every checker and word list is refused before anything is read when its
+    # licence may not ship with the library.
+    try:
+        for c in a.codes:
+            for _, _, package in SPELLERS.get(c, ()):
+                licence_taken(package, c)
+            if c in WORDLISTS:
+                licence_taken(WORDLISTS[c][0], c)
+    except LicenceRefused as e:
+        sys.exit(f"prepare_wordlists: refused: {e}")
     os.makedirs(a.cache, exist_ok=True)
     os.makedirs(a.out, exist_ok=True)
     ensure_packages()

@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Apache-2.0
-# Rebuilds the dictionary container data/ZerinDictionaries.pdf from the corpus
-# and the Debian spelling dictionaries (installed when missing).
+# Rebuilds the dictionary container data/ZerinDictionaries.pdf from the corpus,
+# the allowed Debian spelling dictionaries and the Tesseract models' word lists
+# (installed when missing).
 #
-#   tools/dictionaries/regenerate.sh [CORPUS] [--check]
+#   tools/dictionaries/regenerate.sh [CORPUS] [--check] [--allocate TOTAL]
 #
 # CORPUS defaults to ../shared/corpus (relative to the repository). With
 # --check the container is rebuilt into the build folder and compared byte for
 # byte with the committed file; nothing in the repository changes. Without it
-# the container, data/DICTIONARIES.md (figures and the coverage table) and
+# the container, data/DICTIONARIES.md (figures, coverage beside hunspell) and
 # the dictionaries' licence records (data/provenance/dictionary-*.tsv, with
 # data/LICENSES.md and debian/copyright made from them) are replaced; --check
-# compares the records too. Word lists
+# compares the records too. --allocate TOTAL first rewrites
+# tools/dictionaries/budgets.tsv, spending TOTAL nodes by coverage gained per
+# node (allocate_budgets.py). Word lists
 # and spelling-checker answers are cached in $ZL_DICTIONARY_CACHE (default
 # build-dictionaries/cache); the build folder is $ZL_DICTIONARY_BUILD
 # (default build-dictionaries); $ZL_DICTIONARY_JOBS languages are prepared at
@@ -23,13 +26,24 @@ set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 corpus="$repo/../shared/corpus"
 check=0
-for arg in "$@"; do
-  case "$arg" in
+allocate=""
+while [ $# -gt 0 ]; do
+  case "$1" in
     --check) check=1 ;;
-    -*) echo "regenerate.sh: unknown option $arg" >&2; exit 2 ;;
-    *) corpus="$arg" ;;
+    --allocate)
+      [ $# -ge 2 ] || { echo "regenerate.sh: --allocate needs a node total" >&2; exit 2; }
+      allocate="$2"; shift ;;
+    -*) echo "regenerate.sh: unknown option $1" >&2; exit 2 ;;
+    *) corpus="$1" ;;
   esac
+  shift
 done
+if [ "$check" = 1 ] && [ -n "$allocate" ]; then
+  echo "regenerate.sh: --check compares with the committed budgets; leave out --allocate" >&2
+  exit 2
+fi
+# Debian's interpreter: the list step needs its python3-regex.
+python=/usr/bin/python3
 if [ ! -d "$corpus/words" ]; then
   echo "regenerate.sh: $corpus: not a corpus folder (no words/)" >&2
   exit 1
@@ -49,11 +63,18 @@ if ! { cmake -S "$repo" -B "$build/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   exit 1
 fi
 
-python3 "$repo/tools/dictionaries/prepare_wordlists.py" --corpus "$corpus" --cache "$cache" --out "$lists" \
+"$python" "$repo/tools/dictionaries/prepare_wordlists.py" --corpus "$corpus" --cache "$cache" --out "$lists" \
   --jobs "${ZL_DICTIONARY_JOBS:-8}"
 
+tool="$build/cmake/tools/dictionaries"
+if [ -n "$allocate" ]; then
+  "$tool/zl-dictionary-build" --lists "$lists" --curve "$build/curve.tsv"
+  "$python" "$repo/tools/dictionaries/allocate_budgets.py" --lists "$lists" --curve "$build/curve.tsv" \
+    --corpus "$corpus" --total "$allocate" --out "$repo/tools/dictionaries/budgets.tsv"
+fi
+
 out="$build/ZerinDictionaries.pdf"
-"$build/cmake/tools/dictionaries/zl-dictionary-build" --lists "$lists" \
+"$tool/zl-dictionary-build" --lists "$lists" \
   --budgets "$repo/tools/dictionaries/budgets.tsv" --out "$out" --stats "$build/stats.tsv"
 
 if [ "$check" = 1 ]; then
@@ -70,10 +91,11 @@ if [ "$check" = 1 ]; then
     exit 1
   fi
 else
-  "$build/cmake/tools/dictionaries/zl-dictionary-coverage" --corpus "$corpus" --container "$out" \
-    > "$build/coverage.md"
-  python3 "$repo/tools/dictionaries/write_report.py" --lists "$lists" --stats "$build/stats.tsv" \
-    --coverage "$build/coverage.md" --container "$out" \
+  "$tool/zl-dictionary-coverage" --corpus "$corpus" --container "$out" > "$build/coverage.md"
+  "$python" "$repo/tools/dictionaries/evaluate.py" --coverage-tool "$tool/zl-dictionary-coverage" \
+    --corpus "$corpus" --container "$out" --out "$build/evaluation.md"
+  "$python" "$repo/tools/dictionaries/write_report.py" --lists "$lists" --stats "$build/stats.tsv" \
+    --coverage "$build/coverage.md" --evaluation "$build/evaluation.md" --container "$out" \
     --budgets "$repo/tools/dictionaries/budgets.tsv" --out "$build/DICTIONARIES.md"
   cp "$out" "$repo/data/ZerinDictionaries.pdf.tmp"
   mv "$repo/data/ZerinDictionaries.pdf.tmp" "$repo/data/ZerinDictionaries.pdf"
