@@ -5,7 +5,8 @@
   1. per-item cost of zerinlanguage.detect() from Python against the same
      detections timed inside C++ (the binding's overhead; target <= 1.3x);
   2. detect_batch() items/s on 1, 2, 4 and 8 threads;
-  3. the Dask census example's items/s on 1, 2 and 4 workers.
+  3. the Dask census example's work (detect_files) in items/s on 1, 2 and 4
+     worker processes.
 
 Run with the module importable, e.g. after `cmake --build build-release`:
   PYTHONPATH=build-release/python /usr/bin/python3 bench/python_bench.py
@@ -14,8 +15,6 @@ Rounds alternate and medians are printed, so the ratios come from one run.
 import argparse
 import os
 import statistics
-import subprocess
-import sys
 import tempfile
 import time
 
@@ -65,24 +64,39 @@ def batch(texts, rounds, thread_counts):
         print(f"detect_batch threads={t}: {len(big) / m:,.0f} items/s ({base / m:.2f}x one thread)")
 
 
-def census(texts, worker_counts, files=16):
-    root = os.path.dirname(HERE)
-    script = os.path.join(root, "examples", "language_census.py")
+def census(texts, worker_counts, files=32):
+    """The census example's work (its census_bag over text files) on
+    LocalClusters of 1, 2 and 4 worker processes; the clock runs from
+    submitting the graph to the last result, each cluster already started and
+    warmed up with one small run."""
+    import importlib.util
+
+    from distributed import Client, LocalCluster
+
+    spec = importlib.util.spec_from_file_location(
+        "language_census", os.path.join(os.path.dirname(HERE), "examples", "language_census.py"))
+    example = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(example)
+
     with tempfile.TemporaryDirectory() as folder:
-        per_file = texts * max(1, 4000 // len(texts))
+        per_file = texts * max(1, 8000 // len(texts))
+        paths = []
         for i in range(files):
-            with open(os.path.join(folder, f"f{i:02d}.txt"), "w", encoding="utf-8") as f:
+            path = os.path.join(folder, f"f{i:02d}.txt")
+            with open(path, "w", encoding="utf-8") as f:
                 f.write("\n".join(per_file) + "\n")
+            paths.append(path)
         items = files * len(per_file)
         base = None
         for w in worker_counts:
-            start = time.perf_counter()
-            subprocess.run([sys.executable, script, folder, "--out", os.path.join(folder, "out.csv"),
-                            "--workers", str(w), "--quiet", "--partitions", str(files)], check=True)
-            elapsed = time.perf_counter() - start
+            with LocalCluster(n_workers=w, threads_per_worker=1, processes=True, dashboard_address=None) as cluster, \
+                    Client(cluster) as client:
+                client.compute(example.census_bag(paths[:w], w)).result()  # loads the library on every worker
+                start = time.perf_counter()
+                client.compute(example.census_bag(paths, files)).result()
+                elapsed = time.perf_counter() - start
             base = base or elapsed
-            print(f"census workers={w}: {items / elapsed:,.0f} items/s ({base / elapsed:.2f}x one worker; "
-                  f"cluster start-up included)")
+            print(f"census workers={w}: {items / elapsed:,.0f} items/s ({base / elapsed:.2f}x one worker)")
 
 
 def main():

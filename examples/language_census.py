@@ -29,13 +29,17 @@ def text_files(folder):
     return sorted(paths)
 
 
-def count_languages(detected):
-    """[(path, [Detection])] -> {path: Counter(language -> lines)}"""
-    per_file = {}
-    for path, detections in detected:
-        counts = collections.Counter(d.language or "und" for d in detections)
-        per_file[path] = counts
-    return per_file
+def _count(item):
+    path, detections = item
+    return path, collections.Counter(d.language or "und" for d in detections)
+
+
+def census_bag(paths, partitions=None, threads=1):
+    """A Dask bag of (path, Counter(language -> lines)): each worker detects
+    its files and counts them, so only the counts travel back."""
+    from zerinlanguage.dask import detect_files
+
+    return detect_files(paths, npartitions=partitions, threads=threads).map(_count)
 
 
 def write_csv(per_file, folder, out):
@@ -75,8 +79,6 @@ def main(argv=None):
 
     from distributed import Client, LocalCluster, progress
 
-    from zerinlanguage.dask import detect_files
-
     if args.scheduler:
         client = Client(args.scheduler)
         cluster = None
@@ -85,8 +87,7 @@ def main(argv=None):
                                dashboard_address=None)
         client = Client(cluster)
     try:
-        bag = detect_files(paths, npartitions=args.partitions, threads=args.threads)
-        future = client.compute(bag)
+        future = client.compute(census_bag(paths, args.partitions, args.threads))
         if not args.quiet:
             progress(future)
             print(file=sys.stderr)
@@ -96,7 +97,7 @@ def main(argv=None):
         if cluster is not None:
             cluster.close()
 
-    totals = write_csv(count_languages(detected), args.folder, args.out)
+    totals = write_csv(dict(detected), args.folder, args.out)
     if not args.quiet:
         for language, n in totals.most_common():
             print(f"{language}\t{n}")
