@@ -1,0 +1,302 @@
+// SPDX-License-Identifier: Apache-2.0
+#include "dictionary/Suggester.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "dictionary/Dawg.h"
+#include "dictionary/LetterTests.h"
+
+namespace zerin {
+namespace {
+
+constexpr int kInfinity = 0x3FFF;  // above any bound; sums of it and a cost fit
+
+bool Better(const SuggestCandidate& a, const SuggestCandidate& b) {
+  if (a.cost != b.cost) return a.cost < b.cost;
+  if (a.weight != b.weight) return a.weight > b.weight;
+  return a.word < b.word;
+}
+
+std::size_t SlotOf(char16_t unit, std::size_t mask) { return (std::size_t{unit} * 40503u >> 4) & mask; }
+
+}  // namespace
+
+Suggester::Suggester(const ConfusionTable& table, const SuggestLimits& limits) : table_(table), limits_(limits) {
+  limits_.maxCandidates = std::min(limits_.maxCandidates, kMaxCandidates);
+  limits_.maxCost = std::clamp(limits_.maxCost, 0, kInfinity - 1);
+}
+
+void Suggester::Prepare(std::u16string_view input) {
+  n_ = input.size();
+  std::size_t letters = 0, upper = 0;
+  bool firstUpper = false;
+  for (std::size_t i = 0; i < n_; ++i) {
+    form_[i] = FoldUnit(input[i]);
+    const LetterClass kind = ClassOf(input[i]);
+    if (!kind.letter) continue;
+    const bool isUpper = kind.upper && !kind.lower;
+    if (letters == 0) firstUpper = isUpper;
+    ++letters;
+    if (isUpper) ++upper;
+  }
+  shape_ = Shape::kAsIs;
+  if (upper >= 2 && upper == letters) {
+    shape_ = Shape::kUpper;
+  } else if (firstUpper && upper == 1) {
+    shape_ = Shape::kCapitalised;
+  }
+
+  // Every rule whose seen units occur in the input, as substitution costs of
+  // the unit it means, as an edge, or as noise.
+  struct Pending {
+    char16_t unit;
+    Edge edge;
+  };
+  std::vector<Pending> pending;
+  std::vector<std::pair<char16_t, std::pair<std::uint8_t, std::uint16_t>>> subs;  // unit, (end, cost)
+  noise_.clear();
+  for (int k = 0; k <= static_cast<int>(kMaxConfusionUnits); ++k) spanCost_[k] = kInfinity;
+  spanCost_[1] = kPlainEditCost;  // two neighbours swapped reach back two rows
+  auto noteSpan = [&](std::size_t meantLength, int cost) {
+    for (std::size_t k = 1; k < meantLength; ++k) spanCost_[k] = std::min(spanCost_[k], cost);
+  };
+  for (std::size_t i = 0; i < n_; ++i) {
+    const auto [first, last] = table_.RulesSeenFrom(form_[i]);
+    for (const ConfusionTable::Rule* r = first; r != last; ++r) {
+      const std::size_t s = r->seen.size();
+      if (i + s > n_ || !std::equal(r->seen.begin(), r->seen.end(), form_ + i)) continue;
+      const auto start = static_cast<std::uint8_t>(i);
+      const auto end = static_cast<std::uint8_t>(i + s);
+      const auto cost = static_cast<std::uint16_t>(r->cost);
+      const std::size_t m = r->meant.size();
+      if (m == 0) {
+        noise_.push_back(Edge{start, end, 0, cost, {}});
+      } else if (s == 1 && m == 1) {
+        subs.push_back({r->meant[0], {end, cost}});
+      } else {
+        Edge e{start, end, static_cast<std::uint8_t>(m), cost, {}};
+        std::copy(r->meant.begin(), r->meant.end(), e.meant);
+        pending.push_back(Pending{r->meant.back(), e});
+        noteSpan(m, r->cost);
+      }
+    }
+  }
+  for (const ConfusionTable::Rule& r : table_.LostMarks()) {
+    for (std::size_t j = 0; j <= n_; ++j) {
+      Edge e{static_cast<std::uint8_t>(j), static_cast<std::uint8_t>(j), static_cast<std::uint8_t>(r.meant.size()),
+             static_cast<std::uint16_t>(r.cost), {}};
+      std::copy(r.meant.begin(), r.meant.end(), e.meant);
+      pending.push_back(Pending{r.meant.back(), e});
+    }
+    noteSpan(r.meant.size(), r.cost);
+  }
+
+  // Noise by end position.
+  std::stable_sort(noise_.begin(), noise_.end(), [](const Edge& a, const Edge& b) { return a.end < b.end; });
+  std::size_t at = 0;
+  for (std::size_t j = 0; j <= n_ + 1; ++j) {
+    while (at < noise_.size() && noise_[at].end < j) ++at;
+    noiseFirst_[j] = static_cast<std::uint32_t>(at);
+  }
+
+  // The units that rules mean, each with its substitution row and its edges.
+  std::stable_sort(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) {
+    return a.unit != b.unit ? a.unit < b.unit : a.edge.end < b.edge.end;
+  });
+  std::sort(subs.begin(), subs.end());
+  units_.clear();
+  edges_.clear();
+  subCosts_.clear();
+  std::size_t p = 0, q = 0;
+  while (p < pending.size() || q < subs.size()) {
+    char16_t unit = 0xFFFF;
+    if (p < pending.size()) unit = pending[p].unit;
+    if (q < subs.size()) unit = std::min(unit, subs[q].first);
+    UnitRules rules{unit, -1, static_cast<std::uint32_t>(edges_.size()), 0};
+    while (p < pending.size() && pending[p].unit == unit) edges_.push_back(pending[p++].edge);
+    rules.edgeCount = static_cast<std::uint32_t>(edges_.size()) - rules.firstEdge;
+    if (q < subs.size() && subs[q].first == unit) {
+      rules.subRow = static_cast<int>(subCosts_.size());
+      subCosts_.resize(subCosts_.size() + n_ + 1, kPlainEditCost);
+      for (; q < subs.size() && subs[q].first == unit; ++q) {
+        std::uint16_t& cell = subCosts_[rules.subRow + subs[q].second.first];
+        cell = std::min(cell, subs[q].second.second);
+      }
+    }
+    units_.push_back(rules);
+  }
+  const std::size_t slots = std::bit_ceil(std::max<std::size_t>(16, units_.size() * 2));
+  unitSlots_.assign(slots, -1);
+  for (std::size_t u = 0; u < units_.size(); ++u) {
+    std::size_t slot = SlotOf(units_[u].unit, slots - 1);
+    while (unitSlots_[slot] >= 0) slot = (slot + 1) & (slots - 1);
+    unitSlots_[slot] = static_cast<std::int32_t>(u);
+  }
+
+  for (std::size_t j = 0; j <= n_; ++j) rows_[0][j] = static_cast<std::uint16_t>(kInfinity);
+  rows_[0][0] = 0;
+  // Noise may also stand at the start: "-word".
+  for (std::size_t j = 1; j <= n_; ++j) {
+    int v = rows_[0][j - 1] + kPlainEditCost;
+    for (std::uint32_t e = noiseFirst_[j]; e < noiseFirst_[j + 1]; ++e) v = std::min(v, rows_[0][noise_[e].start] + noise_[e].cost);
+    rows_[0][j] = static_cast<std::uint16_t>(std::min(v, kInfinity));
+  }
+  rowMin_[0] = 0;
+}
+
+const Suggester::UnitRules* Suggester::RulesOf(char16_t unit) const {
+  const std::size_t mask = unitSlots_.size() - 1;
+  for (std::size_t slot = SlotOf(unit, mask);; slot = (slot + 1) & mask) {
+    const std::int32_t u = unitSlots_[slot];
+    if (u < 0) return nullptr;
+    if (units_[u].unit == unit) return &units_[u];
+  }
+}
+
+int Suggester::Extend(std::size_t depth, char16_t raw) {
+  const char16_t c = FoldUnit(raw);
+  path_[depth] = raw;
+  foldedPath_[depth] = c;
+  const std::size_t d = depth + 1;
+  const std::uint16_t* prev = rows_[depth];
+  std::uint16_t* cur = rows_[d];
+  const UnitRules* rules = RulesOf(c);
+  const std::uint16_t* sub = rules != nullptr && rules->subRow >= 0 ? subCosts_.data() + rules->subRow : nullptr;
+  const Edge* edge = rules != nullptr ? edges_.data() + rules->firstEdge : nullptr;
+  const Edge* edgeEnd = rules != nullptr ? edge + rules->edgeCount : nullptr;
+  const bool swapPossible = d >= 2;
+  const char16_t before = swapPossible ? foldedPath_[depth - 1] : 0;
+  int rowMin = kInfinity;
+  for (std::size_t j = 0; j <= n_; ++j) {
+    int v = prev[j] + kPlainEditCost;  // the path's unit is missing from the input
+    if (j > 0) {
+      const int s = form_[j - 1] == c ? 0 : (sub != nullptr ? sub[j] : kPlainEditCost);
+      v = std::min(v, prev[j - 1] + s);
+      v = std::min(v, cur[j - 1] + kPlainEditCost);  // an extra input unit
+      for (std::uint32_t e = noiseFirst_[j]; e < noiseFirst_[j + 1]; ++e) {
+        v = std::min(v, cur[noise_[e].start] + noise_[e].cost);
+      }
+      if (swapPossible && j >= 2 && form_[j - 2] == c && form_[j - 1] == before && c != before) {
+        v = std::min(v, rows_[d - 2][j - 2] + kPlainEditCost);
+      }
+    }
+    for (; edge != edgeEnd && edge->end == j; ++edge) {
+      const std::size_t m = edge->meantLength;
+      if (m > d || !std::equal(edge->meant, edge->meant + m, foldedPath_ + (d - m))) continue;
+      v = std::min(v, rows_[d - m][edge->start] + edge->cost);
+    }
+    v = std::min(v, kInfinity);
+    cur[j] = static_cast<std::uint16_t>(v);
+    rowMin = std::min(rowMin, v);
+  }
+  rowMin_[d] = rowMin;
+  int reach = rowMin;
+  for (std::size_t k = 1; k < kMaxConfusionUnits && k < d; ++k) reach = std::min(reach, rowMin_[d - k] + spanCost_[k]);
+  return reach;
+}
+
+int Suggester::Bound() const {
+  if (kept_.size() < limits_.maxCandidates) return limits_.maxCost;
+  return std::min(limits_.maxCost, kept_.back().cost);
+}
+
+void Suggester::Offer(std::u16string_view word, int cost, float weight, bool split) {
+  if (cost > Bound()) return;
+  SuggestCandidate candidate{std::u16string(word), cost, weight, split};
+  if (!split && shape_ != Shape::kAsIs) {
+    // A capitalised input raises the first unit only: a dictionary word in
+    // capitals ("NASA") keeps them.
+    const std::size_t raised = shape_ == Shape::kUpper ? candidate.word.size() : 1;
+    for (std::size_t i = 0; i < raised; ++i) {
+      if (PassesLowerTest(candidate.word[i])) candidate.word[i] = ToUpperUnit(candidate.word[i]);
+    }
+  }
+  const auto same = std::find_if(kept_.begin(), kept_.end(), [&](const SuggestCandidate& k) { return k.word == candidate.word; });
+  if (same != kept_.end()) {
+    if (!Better(candidate, *same)) return;
+    kept_.erase(same);
+  } else if (kept_.size() == limits_.maxCandidates) {
+    if (!Better(candidate, kept_.back())) return;
+    kept_.pop_back();
+  }
+  kept_.insert(std::upper_bound(kept_.begin(), kept_.end(), candidate, Better), std::move(candidate));
+}
+
+void Suggester::Walk(const Trie::NodeArray& array, const Dawg* builtIn) {
+  if (array.nodes == nullptr || array.count == 0) return;
+  const std::uint32_t count = array.count;
+  const auto valid = [count](std::uint32_t offset) {
+    return offset % Trie::kNodeSize == 0 && offset / Trie::kNodeSize < count;
+  };
+  // A chain longer than this is a cycle of damaged data: left there.
+  const std::uint32_t maxMoves = std::min<std::uint32_t>(count, 0x10000);
+  std::uint32_t chain[kMaxDepth];
+  std::uint32_t moves[kMaxDepth];
+  std::size_t depth = 0;
+  chain[0] = 0;
+  moves[0] = 0;
+  for (;;) {
+    const TrieNode& node = array.nodes[chain[depth] / Trie::kNodeSize];
+    if (node.ch != 0) {
+      ++nodesVisited_;
+      const int reach = Extend(depth, node.ch);
+      const int cost = rows_[depth + 1][n_];
+      if (node.weight > 0.0f && cost <= Bound()) {
+        const std::u16string_view word(path_, depth + 1);
+        if (builtIn == nullptr || !builtIn->IsRejected(word)) Offer(word, cost, node.weight, false);
+      }
+      if (reach <= Bound() && depth + 1 < kMaxDepth && node.child != 0 && valid(node.child)) {
+        ++depth;
+        chain[depth] = node.child;
+        moves[depth] = 0;
+        continue;
+      }
+    }
+    // The next sibling, here or further up.
+    for (;;) {
+      const std::uint32_t next = array.nodes[chain[depth] / Trie::kNodeSize].next;
+      if (next != 0 && valid(next) && ++moves[depth] < maxMoves) {
+        chain[depth] = next;
+        break;
+      }
+      if (depth == 0) return;
+      --depth;
+    }
+  }
+}
+
+std::vector<SuggestCandidate> Suggester::Suggest(const Dawg& dictionary, std::u16string_view input) {
+  kept_.clear();
+  nodesVisited_ = 0;
+  if (input.empty() || input.size() > kMaxInputUnits || limits_.maxCandidates == 0) return {};
+  Prepare(input);
+
+  Walk(dictionary.BuiltInNodes(), &dictionary);
+  dictionary.ReadAddedWords([this](const Trie::NodeArray& nodes) { Walk(nodes, nullptr); });
+  dictionary.ReadTemporaryWords([this](const Trie::NodeArray& nodes) { Walk(nodes, nullptr); });
+  // Words the built-in nodes lack that are words all the same.
+  dictionary.ForEachWeightOverride([&](std::u16string_view word, float weight) {
+    if (word.empty() || word.size() > kMaxDepth || dictionary.Trie::Lookup(word, false) != 0.0f) return;
+    for (std::size_t i = 0; i < word.size(); ++i) Extend(i, word[i]);
+    Offer(word, rows_[word.size()][n_], weight, false);
+  });
+
+  if (limits_.splits && n_ >= 2 && table_.LostSpaceCost() <= Bound()) {
+    for (std::size_t j = 1; j < n_; ++j) {
+      const std::u16string_view left = input.substr(0, j), right = input.substr(j);
+      if (left.find(u' ') != std::u16string_view::npos || right.find(u' ') != std::u16string_view::npos) continue;
+      const float leftWeight = dictionary.Lookup(left, false);
+      if (!(leftWeight > 0.0f)) continue;
+      const float rightWeight = dictionary.Lookup(right, false);
+      if (!(rightWeight > 0.0f)) continue;
+      std::u16string both(left);
+      both.push_back(u' ');
+      both.append(right);
+      Offer(both, table_.LostSpaceCost(), std::min(leftWeight, rightWeight), true);
+    }
+  }
+  return std::move(kept_);
+}
+
+}  // namespace zerin

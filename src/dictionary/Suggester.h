@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: Apache-2.0
+// The suggestion search: the dictionary words that a recogniser most likely
+// misread as a given string. A bounded depth-first walk of a dictionary's word
+// graphs (built-in nodes, added words, temporary words, weight overrides) that
+// keeps, along the path, one row of a weighted edit distance per depth: cell
+// j is the cheapest way to read the path's units as the first j units of the
+// input, with the costs of a ConfusionTable (a rule may read several units as
+// several, or mark a unit as lost or extra) and kPlainEditCost for any other
+// edit. A subtree is left as soon as no row it could still build can come in
+// under the bound: the maximum cost, or the worst kept candidate once there
+// are enough. Candidates rank by cost, then by weight (higher first), then by
+// their units.
+//
+// The input is compared in lower case (FoldUnit) against the lower-case form
+// of each node; a capitalised or all-upper input gets its candidates in the
+// same case, any other input gets them as the dictionary holds them. Inputs
+// longer than kMaxInputUnits get no candidates. Splits: an input that is two
+// words of the dictionary with the space lost ("thedog") also gets "the dog"
+// at the table's cost of a lost space.
+//
+// Memory: fixed arrays in the object (about 12 KB, meant for the stack), the
+// per-query rule index (bounded by the table's rows that match the input) and
+// the kept candidates. A Suggester serves one thread at a time; the
+// dictionary's stores are read under their own locks (the built-in nodes
+// without one), so any number of Suggesters may search one dictionary.
+#ifndef ZERIN_DICTIONARY_SUGGESTER_H_
+#define ZERIN_DICTIONARY_SUGGESTER_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dictionary/ConfusionTable.h"
+#include "dictionary/Trie.h"
+
+namespace zerin {
+
+class Dawg;
+
+struct SuggestLimits {
+  int maxCost = 2 * kPlainEditCost;  // hundredths
+  std::size_t maxCandidates = 5;
+  bool splits = true;
+};
+
+struct SuggestCandidate {
+  std::u16string word;  // in the input's case; a split holds one space
+  int cost = 0;         // hundredths
+  float weight = 0;     // for a split, the lower weight of its halves
+  bool split = false;
+};
+
+class Suggester {
+ public:
+  static constexpr std::size_t kMaxInputUnits = 64;
+  // Longest path walked: dictionary words have at most 64 units.
+  static constexpr std::size_t kMaxDepth = 80;
+  // Kept candidates, whatever the limits ask.
+  static constexpr std::size_t kMaxCandidates = 100;
+
+  Suggester(const ConfusionTable& table, const SuggestLimits& limits);
+  Suggester(const Suggester&) = delete;
+  Suggester& operator=(const Suggester&) = delete;
+
+  // Best first; empty for an empty or over-long input.
+  std::vector<SuggestCandidate> Suggest(const Dawg& dictionary, std::u16string_view input);
+
+  // Counters of the last Suggest, for the tests and the benchmark.
+  std::size_t NodesVisited() const { return nodesVisited_; }
+
+ private:
+  // An edit that reads input [start, end) as the path's last `meantLength`
+  // units `meant` (empty: input units the page never had).
+  struct Edge {
+    std::uint8_t start;
+    std::uint8_t end;
+    std::uint8_t meantLength;
+    std::uint16_t cost;
+    char16_t meant[kMaxConfusionUnits];
+  };
+  // What the rules say about one node unit: its substitution costs per input
+  // position (row of kMaxInputUnits + 1, or -1) and its edges (by end).
+  struct UnitRules {
+    char16_t unit;
+    int subRow;
+    std::uint32_t firstEdge;
+    std::uint32_t edgeCount;
+  };
+
+  void Prepare(std::u16string_view input);
+  const UnitRules* RulesOf(char16_t unit) const;
+  // Fills row depth + 1 for a path unit; returns the lowest cost any
+  // extension of the path can still reach.
+  int Extend(std::size_t depth, char16_t raw);
+  void Walk(const Trie::NodeArray& nodes, const Dawg* builtIn);
+  void Offer(std::u16string_view word, int cost, float weight, bool split);
+  int Bound() const;
+
+  const ConfusionTable& table_;
+  SuggestLimits limits_;
+  std::size_t n_ = 0;
+  char16_t form_[kMaxInputUnits];  // folded input
+  enum class Shape { kAsIs, kCapitalised, kUpper } shape_ = Shape::kAsIs;
+  std::vector<std::uint16_t> subCosts_;  // rows of n_ + 1
+  std::vector<Edge> edges_;             // grouped by unit, by end within a unit
+  std::vector<Edge> noise_;             // meant empty, by end
+  std::uint32_t noiseFirst_[kMaxInputUnits + 2];
+  std::vector<UnitRules> units_;
+  std::vector<std::int32_t> unitSlots_;  // open addressing into units_, -1 free
+  int spanCost_[kMaxConfusionUnits + 1];  // cheapest edit whose meant is longer than k units
+  std::uint16_t rows_[kMaxDepth + 1][kMaxInputUnits + 1];
+  int rowMin_[kMaxDepth + 1];
+  char16_t path_[kMaxDepth];
+  char16_t foldedPath_[kMaxDepth];
+  std::vector<SuggestCandidate> kept_;
+  std::size_t nodesVisited_ = 0;
+};
+
+}  // namespace zerin
+
+#endif  // ZERIN_DICTIONARY_SUGGESTER_H_
