@@ -14,6 +14,7 @@ constexpr int kInfinity = 0x3FFF;  // above any bound; sums of it and a cost fit
 
 bool Better(const SuggestCandidate& a, const SuggestCandidate& b) {
   if (a.cost != b.cost) return a.cost < b.cost;
+  if (a.raised != b.raised) return a.raised < b.raised;
   if (a.weight != b.weight) return a.weight > b.weight;
   return a.word < b.word;
 }
@@ -29,6 +30,7 @@ Suggester::Suggester(const ConfusionTable& table, const SuggestLimits& limits) :
 
 void Suggester::Prepare(std::u16string_view input) {
   n_ = input.size();
+  input_ = input;
   std::size_t letters = 0, upper = 0;
   bool firstUpper = false;
   for (std::size_t i = 0; i < n_; ++i) {
@@ -55,11 +57,10 @@ void Suggester::Prepare(std::u16string_view input) {
   };
   std::vector<Pending> pending;
   std::vector<std::pair<char16_t, std::pair<std::uint8_t, std::uint16_t>>> subs;  // unit, (end, cost)
+  std::vector<Pending> spans;
   noise_.clear();
-  for (int k = 0; k <= static_cast<int>(kMaxConfusionUnits); ++k) spanCost_[k] = kInfinity;
-  spanCost_[1] = kPlainEditCost;  // two neighbours swapped reach back two rows
-  auto noteSpan = [&](std::size_t meantLength, int cost) {
-    for (std::size_t k = 1; k < meantLength; ++k) spanCost_[k] = std::min(spanCost_[k], cost);
+  auto noteSpan = [&](const Edge& e) {
+    if (e.meantLength >= 2) spans.push_back(Pending{e.meant[0], e});
   };
   for (std::size_t i = 0; i < n_; ++i) {
     const auto [first, last] = table_.RulesSeenFrom(form_[i]);
@@ -78,7 +79,7 @@ void Suggester::Prepare(std::u16string_view input) {
         Edge e{start, end, static_cast<std::uint8_t>(m), cost, {}};
         std::copy(r->meant.begin(), r->meant.end(), e.meant);
         pending.push_back(Pending{r->meant.back(), e});
-        noteSpan(m, r->cost);
+        noteSpan(e);
       }
     }
   }
@@ -88,8 +89,8 @@ void Suggester::Prepare(std::u16string_view input) {
              static_cast<std::uint16_t>(r.cost), {}};
       std::copy(r.meant.begin(), r.meant.end(), e.meant);
       pending.push_back(Pending{r.meant.back(), e});
+      noteSpan(e);
     }
-    noteSpan(r.meant.size(), r.cost);
   }
 
   // Noise by end position.
@@ -105,23 +106,44 @@ void Suggester::Prepare(std::u16string_view input) {
     return a.unit != b.unit ? a.unit < b.unit : a.edge.end < b.edge.end;
   });
   std::sort(subs.begin(), subs.end());
+  std::stable_sort(spans.begin(), spans.end(), [](const Pending& a, const Pending& b) { return a.unit < b.unit; });
   units_.clear();
   edges_.clear();
+  spans_.clear();
   subCosts_.clear();
-  std::size_t p = 0, q = 0;
-  while (p < pending.size() || q < subs.size()) {
+  std::vector<char16_t> own(form_, form_ + n_);
+  std::sort(own.begin(), own.end());
+  own.erase(std::unique(own.begin(), own.end()), own.end());
+  std::size_t p = 0, q = 0, o = 0, w = 0;
+  while (p < pending.size() || q < subs.size() || o < spans.size() || w < own.size()) {
     char16_t unit = 0xFFFF;
     if (p < pending.size()) unit = pending[p].unit;
     if (q < subs.size()) unit = std::min(unit, subs[q].first);
-    UnitRules rules{unit, -1, static_cast<std::uint32_t>(edges_.size()), 0};
-    while (p < pending.size() && pending[p].unit == unit) edges_.push_back(pending[p++].edge);
+    if (o < spans.size()) unit = std::min(unit, spans[o].unit);
+    if (w < own.size()) unit = std::min(unit, own[w]);
+    UnitRules rules{unit, -1, static_cast<std::uint32_t>(edges_.size()), 0,
+                    static_cast<std::uint32_t>(spans_.size()), 0, kPlainEditCost};
+    if (w < own.size() && own[w] == unit) {
+      rules.minStep = 0;
+      ++w;
+    }
+    while (p < pending.size() && pending[p].unit == unit) {
+      rules.minStep = std::min<int>(rules.minStep, pending[p].edge.cost);
+      edges_.push_back(pending[p++].edge);
+    }
     rules.edgeCount = static_cast<std::uint32_t>(edges_.size()) - rules.firstEdge;
+    while (o < spans.size() && spans[o].unit == unit) {
+      rules.minStep = std::min<int>(rules.minStep, spans[o].edge.cost);
+      spans_.push_back(spans[o++].edge);
+    }
+    rules.spanCount = static_cast<std::uint32_t>(spans_.size()) - rules.firstSpan;
     if (q < subs.size() && subs[q].first == unit) {
       rules.subRow = static_cast<int>(subCosts_.size());
       subCosts_.resize(subCosts_.size() + n_ + 1, kPlainEditCost);
       for (; q < subs.size() && subs[q].first == unit; ++q) {
         std::uint16_t& cell = subCosts_[rules.subRow + subs[q].second.first];
         cell = std::min(cell, subs[q].second.second);
+        rules.minStep = std::min<int>(rules.minStep, subs[q].second.second);
       }
     }
     units_.push_back(rules);
@@ -134,6 +156,9 @@ void Suggester::Prepare(std::u16string_view input) {
     unitSlots_[slot] = static_cast<std::int32_t>(u);
   }
 
+  rowMin_[0] = 0;
+  openCount_[0] = 0;
+  low_[0] = 0;
   for (std::size_t j = 0; j <= n_; ++j) rows_[0][j] = static_cast<std::uint16_t>(kInfinity);
   rows_[0][0] = 0;
   // Noise may also stand at the start: "-word".
@@ -142,10 +167,15 @@ void Suggester::Prepare(std::u16string_view input) {
     for (std::uint32_t e = noiseFirst_[j]; e < noiseFirst_[j + 1]; ++e) v = std::min(v, rows_[0][noise_[e].start] + noise_[e].cost);
     rows_[0][j] = static_cast<std::uint16_t>(std::min(v, kInfinity));
   }
-  rowMin_[0] = 0;
+  // The rule entries of the units of the common scripts, found directly.
+  std::fill(std::begin(direct_), std::end(direct_), static_cast<std::int16_t>(-1));
+  for (std::size_t u = 0; u < units_.size(); ++u) {
+    if (units_[u].unit < kDirectUnits) direct_[units_[u].unit] = static_cast<std::int16_t>(u);
+  }
 }
 
 const Suggester::UnitRules* Suggester::RulesOf(char16_t unit) const {
+  if (unit < kDirectUnits) return direct_[unit] < 0 ? nullptr : &units_[direct_[unit]];
   const std::size_t mask = unitSlots_.size() - 1;
   for (std::size_t slot = SlotOf(unit, mask);; slot = (slot + 1) & mask) {
     const std::int32_t u = unitSlots_[slot];
@@ -154,7 +184,7 @@ const Suggester::UnitRules* Suggester::RulesOf(char16_t unit) const {
   }
 }
 
-int Suggester::Extend(std::size_t depth, char16_t raw) {
+int Suggester::Extend(std::size_t depth, char16_t raw, int bound) {
   const char16_t c = FoldUnit(raw);
   path_[depth] = raw;
   foldedPath_[depth] = c;
@@ -168,7 +198,26 @@ int Suggester::Extend(std::size_t depth, char16_t raw) {
   const bool swapPossible = d >= 2;
   const char16_t before = swapPossible ? foldedPath_[depth - 1] : 0;
   int rowMin = kInfinity;
-  for (std::size_t j = 0; j <= n_; ++j) {
+  int swapReach = kInfinity;  // a swap of this unit and the next one
+  // Only cells that can come within the bound are computed: from the first
+  // cell within it of the rows an edit reaches back to, up to where those
+  // rows and this one leave it (edits read at most kMaxConfusionUnits input
+  // units). Bounds only fall during a search, so the cells left out stay
+  // above any later bound.
+  std::size_t low = n_ + 1, high = 0;
+  for (std::size_t k = 0; k < kMaxConfusionUnits && k <= depth; ++k) {
+    if (low_[depth - k] > high_[depth - k]) continue;
+    low = std::min(low, low_[depth - k]);
+    high = std::max(high, high_[depth - k] + kMaxConfusionUnits);
+  }
+  std::size_t first = n_ + 1, last = 0;
+  std::size_t j = low;
+  if (low <= n_) {
+    while (edge != edgeEnd && edge->end < low) ++edge;
+    std::fill(cur, cur + low, static_cast<std::uint16_t>(kInfinity));
+  }
+  for (; j <= n_; ++j) {
+    if (j > high && j > last + kMaxConfusionUnits) break;
     int v = prev[j] + kPlainEditCost;  // the path's unit is missing from the input
     if (j > 0) {
       const int s = form_[j - 1] == c ? 0 : (sub != nullptr ? sub[j] : kPlainEditCost);
@@ -180,6 +229,7 @@ int Suggester::Extend(std::size_t depth, char16_t raw) {
       if (swapPossible && j >= 2 && form_[j - 2] == c && form_[j - 1] == before && c != before) {
         v = std::min(v, rows_[d - 2][j - 2] + kPlainEditCost);
       }
+      if (j >= 2 && form_[j - 1] == c) swapReach = std::min(swapReach, prev[j - 2] + kPlainEditCost);
     }
     for (; edge != edgeEnd && edge->end == j; ++edge) {
       const std::size_t m = edge->meantLength;
@@ -189,21 +239,65 @@ int Suggester::Extend(std::size_t depth, char16_t raw) {
     v = std::min(v, kInfinity);
     cur[j] = static_cast<std::uint16_t>(v);
     rowMin = std::min(rowMin, v);
+    if (v <= bound) {
+      first = std::min(first, j);
+      last = j;
+    }
   }
+  if (j <= n_) std::fill(cur + j, cur + n_ + 1, static_cast<std::uint16_t>(kInfinity));
+  if (low > n_) std::fill(cur, cur + n_ + 1, static_cast<std::uint16_t>(kInfinity));
+  low_[d] = first;
+  high_[d] = first <= n_ ? last : 0;
+  // Edits that read more than one path unit and have begun: their first k
+  // units are the path's last k ones.
   rowMin_[d] = rowMin;
-  int reach = rowMin;
-  for (std::size_t k = 1; k < kMaxConfusionUnits && k < d; ++k) reach = std::min(reach, rowMin_[d - k] + spanCost_[k]);
+  int reach = std::min(rowMin, swapReach);
+  std::size_t open = 0;
+  // A swap needs the next unit to be the input unit before one equal to this.
+  for (std::size_t i = 2; i <= n_; ++i) {
+    if (form_[i - 1] != c || prev[i - 2] + kPlainEditCost > bound) continue;
+    if (open < kMaxOpenSpans) open_[d][open] = OpenSpan{form_[i - 2], prev[i - 2] + kPlainEditCost};
+    ++open;
+  }
+  for (std::size_t k = 1; k < kMaxConfusionUnits && k <= d; ++k) {
+    const UnitRules* begun = k == 1 ? rules : RulesOf(foldedPath_[d - k]);
+    if (begun == nullptr) continue;
+    const Edge* span = spans_.data() + begun->firstSpan;
+    for (const Edge* end = span + begun->spanCount; span != end; ++span) {
+      if (span->meantLength <= k || !std::equal(span->meant, span->meant + k, foldedPath_ + (d - k))) continue;
+      const int value = rows_[d - k][span->start] + span->cost;
+      if (value > bound) continue;
+      reach = std::min(reach, value);
+      if (open < kMaxOpenSpans) open_[d][open] = OpenSpan{span->meant[k], value};
+      ++open;
+    }
+  }
+  openCount_[d] = open;
   return reach;
 }
 
+bool Suggester::Hopeless(std::size_t depth, char16_t raw, int bound) const {
+  if (depth == 0 || openCount_[depth] > kMaxOpenSpans) return false;
+  const char16_t c = FoldUnit(raw);
+  const UnitRules* rules = RulesOf(c);
+  if (rowMin_[depth] + (rules != nullptr ? rules->minStep : kPlainEditCost) <= bound) return false;
+  for (std::size_t i = 0; i < openCount_[depth]; ++i) {
+    if (open_[depth][i].next == c && open_[depth][i].reach <= bound) return false;
+  }
+  return true;
+}
+
 int Suggester::Bound() const {
-  if (kept_.size() < limits_.maxCandidates) return limits_.maxCost;
-  return std::min(limits_.maxCost, kept_.back().cost);
+  if (kept_.size() < limits_.maxCandidates) return ceiling_;
+  return std::min(ceiling_, kept_.back().cost);
 }
 
 void Suggester::Offer(std::u16string_view word, int cost, float weight, bool split) {
   if (cost > Bound()) return;
-  SuggestCandidate candidate{std::u16string(word), cost, weight, split};
+  SuggestCandidate candidate{std::u16string(word), cost, weight, split, 0};
+  for (std::size_t i = 0; i < word.size() && i < n_; ++i) {
+    if (PassesUpperTest(word[i]) && !PassesLowerTest(word[i]) && input_[i] != word[i]) ++candidate.raised;
+  }
   if (!split && shape_ != Shape::kAsIs) {
     // A capitalised input raises the first unit only: a dictionary word in
     // capitals ("NASA") keeps them.
@@ -238,9 +332,9 @@ void Suggester::Walk(const Trie::NodeArray& array, const Dawg* builtIn) {
   moves[0] = 0;
   for (;;) {
     const TrieNode& node = array.nodes[chain[depth] / Trie::kNodeSize];
-    if (node.ch != 0) {
+    if (node.ch != 0 && !Hopeless(depth, node.ch, Bound())) {
       ++nodesVisited_;
-      const int reach = Extend(depth, node.ch);
+      const int reach = Extend(depth, node.ch, Bound());
       const int cost = rows_[depth + 1][n_];
       if (node.weight > 0.0f && cost <= Bound()) {
         const std::u16string_view word(path_, depth + 1);
@@ -271,14 +365,29 @@ std::vector<SuggestCandidate> Suggester::Suggest(const Dawg& dictionary, std::u1
   nodesVisited_ = 0;
   if (input.empty() || input.size() > kMaxInputUnits || limits_.maxCandidates == 0) return {};
   Prepare(input);
+  // A first pass within one plain edit: when it finds enough candidates they
+  // are the best ones, at a fraction of the walk of the full bound.
+  for (const int ceiling : {std::min(limits_.maxCost, kFirstPassCost), limits_.maxCost}) {
+    ceiling_ = ceiling;
+    kept_.clear();
+    high_[0] = 0;
+    for (std::size_t j = 0; j <= n_; ++j) {
+      if (rows_[0][j] <= ceiling_) high_[0] = j;
+    }
+    Search(dictionary, input);
+    if (kept_.size() == limits_.maxCandidates || ceiling == limits_.maxCost) break;
+  }
+  return std::move(kept_);
+}
 
+void Suggester::Search(const Dawg& dictionary, std::u16string_view input) {
   Walk(dictionary.BuiltInNodes(), &dictionary);
   dictionary.ReadAddedWords([this](const Trie::NodeArray& nodes) { Walk(nodes, nullptr); });
   dictionary.ReadTemporaryWords([this](const Trie::NodeArray& nodes) { Walk(nodes, nullptr); });
   // Words the built-in nodes lack that are words all the same.
   dictionary.ForEachWeightOverride([&](std::u16string_view word, float weight) {
     if (word.empty() || word.size() > kMaxDepth || dictionary.Trie::Lookup(word, false) != 0.0f) return;
-    for (std::size_t i = 0; i < word.size(); ++i) Extend(i, word[i]);
+    for (std::size_t i = 0; i < word.size(); ++i) Extend(i, word[i], Bound());
     Offer(word, rows_[word.size()][n_], weight, false);
   });
 
@@ -296,7 +405,6 @@ std::vector<SuggestCandidate> Suggester::Suggest(const Dawg& dictionary, std::u1
       Offer(both, table_.LostSpaceCost(), std::min(leftWeight, rightWeight), true);
     }
   }
-  return std::move(kept_);
 }
 
 }  // namespace zerin

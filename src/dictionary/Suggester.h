@@ -13,7 +13,8 @@
 //
 // The input is compared in lower case (FoldUnit) against the lower-case form
 // of each node; a capitalised or all-upper input gets its candidates in the
-// same case, any other input gets them as the dictionary holds them. Inputs
+// same case, any other input gets them as the dictionary holds them (among
+// equal costs, those whose case agrees with the input's first). Inputs
 // longer than kMaxInputUnits get no candidates. Splits: an input that is two
 // words of the dictionary with the space lost ("thedog") also gets "the dog"
 // at the table's cost of a lost space.
@@ -50,6 +51,9 @@ struct SuggestCandidate {
   int cost = 0;         // hundredths
   float weight = 0;     // for a split, the lower weight of its halves
   bool split = false;
+  // Units the candidate has in upper case where the input has them in lower
+  // case: among equal costs, "the" comes before "The" for "thc".
+  int raised = 0;
 };
 
 class Suggester {
@@ -87,20 +91,44 @@ class Suggester {
     int subRow;
     std::uint32_t firstEdge;
     std::uint32_t edgeCount;
+    // The edges of two or more meant units that start with this unit: while
+    // the path holds their first units they may still come in cheaper than
+    // the current row.
+    std::uint32_t firstSpan;
+    std::uint32_t spanCount;
+    // The least a path unit of this kind adds to the cheapest cell of the row
+    // before it: 0 for a unit of the input, kPlainEditCost for a unit no rule
+    // means (such units have no entry).
+    int minStep;
   };
+  // A multi-unit edit begun on the path: the unit it needs next and the cost
+  // it would reach with it.
+  struct OpenSpan {
+    char16_t next;
+    int reach;
+  };
+  static constexpr std::size_t kMaxOpenSpans = 16;
+
+  // The bound of the first pass (see Suggest).
+  static constexpr int kFirstPassCost = kPlainEditCost;
 
   void Prepare(std::u16string_view input);
+  void Search(const Dawg& dictionary, std::u16string_view input);
   const UnitRules* RulesOf(char16_t unit) const;
   // Fills row depth + 1 for a path unit; returns the lowest cost any
   // extension of the path can still reach.
-  int Extend(std::size_t depth, char16_t raw);
+  int Extend(std::size_t depth, char16_t raw, int bound);
+  // Whether a path unit after row `depth` cannot bring any cell within `bound`.
+  bool Hopeless(std::size_t depth, char16_t raw, int bound) const;
   void Walk(const Trie::NodeArray& nodes, const Dawg* builtIn);
   void Offer(std::u16string_view word, int cost, float weight, bool split);
   int Bound() const;
 
   const ConfusionTable& table_;
   SuggestLimits limits_;
+  int ceiling_ = 0;  // the bound of the current pass
   std::size_t n_ = 0;
+  std::u16string_view input_;
   char16_t form_[kMaxInputUnits];  // folded input
   enum class Shape { kAsIs, kCapitalised, kUpper } shape_ = Shape::kAsIs;
   std::vector<std::uint16_t> subCosts_;  // rows of n_ + 1
@@ -109,9 +137,19 @@ class Suggester {
   std::uint32_t noiseFirst_[kMaxInputUnits + 2];
   std::vector<UnitRules> units_;
   std::vector<std::int32_t> unitSlots_;  // open addressing into units_, -1 free
-  int spanCost_[kMaxConfusionUnits + 1];  // cheapest edit whose meant is longer than k units
+  std::vector<Edge> spans_;             // grouped by the first meant unit
   std::uint16_t rows_[kMaxDepth + 1][kMaxInputUnits + 1];
+  // Per row: its cheapest cell, and the edits begun on the path up to it
+  // (openCount_ above kMaxOpenSpans: too many to list, no child is skipped).
   int rowMin_[kMaxDepth + 1];
+  // Per row: its first and last cell within the bound (low_ > high_: none).
+  std::size_t low_[kMaxDepth + 1];
+  std::size_t high_[kMaxDepth + 1];
+  // units_ entries of the units below kDirectUnits (Latin, Greek, Cyrillic), -1 for none.
+  static constexpr char16_t kDirectUnits = 0x530;
+  std::int16_t direct_[kDirectUnits];
+  OpenSpan open_[kMaxDepth + 1][kMaxOpenSpans];
+  std::size_t openCount_[kMaxDepth + 1];
   char16_t path_[kMaxDepth];
   char16_t foldedPath_[kMaxDepth];
   std::vector<SuggestCandidate> kept_;
