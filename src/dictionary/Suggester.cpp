@@ -306,7 +306,12 @@ void Suggester::Offer(std::u16string_view word, int cost, float weight, bool spl
       if (PassesLowerTest(candidate.word[i])) candidate.word[i] = ToUpperUnit(candidate.word[i]);
     }
   }
-  const auto same = std::find_if(kept_.begin(), kept_.end(), [&](const SuggestCandidate& k) { return k.word == candidate.word; });
+  // One entry per word whatever its case ("clear" and "Clear"): the better one.
+  const auto same = std::find_if(kept_.begin(), kept_.end(), [&](const SuggestCandidate& k) {
+    return k.word.size() == candidate.word.size() &&
+           std::equal(k.word.begin(), k.word.end(), candidate.word.begin(),
+                      [](char16_t a, char16_t b) { return FoldUnit(a) == FoldUnit(b); });
+  });
   if (same != kept_.end()) {
     if (!Better(candidate, *same)) return;
     kept_.erase(same);

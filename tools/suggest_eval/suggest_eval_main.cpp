@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iconv.h>
 #include <iostream>
@@ -79,6 +80,16 @@ std::string HunspellDictionary(const std::string& code) {
   for (char& c : upper) c = static_cast<char>(c - 'a' + 'A');
   tries.push_back(code + "_" + upper);
   tries.push_back(code);
+  // Then the first of the code's regional dictionaries.
+  std::vector<std::string> regional;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(base, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() > 7 && name.compare(0, code.size() + 1, code + "_") == 0 && name.ends_with(".aff"))
+      regional.push_back(name.substr(0, name.size() - 4));
+  }
+  std::sort(regional.begin(), regional.end());
+  tries.insert(tries.end(), regional.begin(), regional.end());
   for (const std::string& t : tries) {
     if (FileExists(base + t + ".aff") && FileExists(base + t + ".dic")) return base + t;
   }
