@@ -111,6 +111,7 @@ class Suggester {
 
   // The bound of the first pass (see Suggest).
   static constexpr int kFirstPassCost = kPlainEditCost;
+  static constexpr std::size_t kFirstPassMaxUnits = 8;  // inputs this long skip it
 
   void Prepare(std::u16string_view input);
   void Search(const Dawg& dictionary, std::u16string_view input);
