@@ -9,10 +9,28 @@
 
 namespace zerin {
 
-char16_t FoldUnit(char16_t unit) {
-  if (unit < 0x80) return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + 32) : unit;
+namespace {
+
+char16_t FoldSlowly(char16_t unit) {
   if (unit >= 0xD800 && unit <= 0xDFFF) return unit;
   return PassesUpperTest(unit) ? ToLowerUnit(unit) : unit;
+}
+
+// The folds of Latin, Greek and Cyrillic, which the search asks for at
+// every node it visits.
+constexpr char16_t kTabledUnits = 0x530;
+
+}  // namespace
+
+char16_t FoldUnit(char16_t unit) {
+  if (unit < 0x80) return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + 32) : unit;
+  if (unit >= kTabledUnits) return FoldSlowly(unit);
+  static const auto* const table = [] {
+    auto* folds = new char16_t[kTabledUnits];
+    for (char16_t u = 0; u < kTabledUnits; ++u) folds[u] = FoldSlowly(u);
+    return folds;
+  }();
+  return table[unit];
 }
 
 ConfusionTable::ConfusionTable(std::vector<Rule> rules) {

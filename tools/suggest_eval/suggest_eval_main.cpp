@@ -17,7 +17,7 @@
 //          [--items-out FILE]   (the items as code<TAB>condition<TAB>corrupted<TAB>meant)
 #include <algorithm>
 #include <atomic>
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -48,7 +48,12 @@
 namespace {
 
 using zerin::SplitMix64;
-using Clock = std::chrono::steady_clock;
+// CPU time of the calling thread: the machine's other load does not count.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 constexpr const char* kConditions[] = {"ocr1", "ocr2", "typing"};
 
@@ -292,16 +297,16 @@ LanguageResult Evaluate(const std::string& code, const std::string& corpus, cons
     for (int condition = 0; condition < 3; ++condition) {
       if (!item.present[condition]) continue;
       const std::string& query = item.corrupted[condition];
-      auto start = Clock::now();
+      double start = ThreadSeconds();
       const zerin::SuggestResult r = zerin::Suggest(query, code);
-      const double ours = std::chrono::duration<double>(Clock::now() - start).count();
+      const double ours = ThreadSeconds() - start;
       std::vector<std::string> answers;
       for (const zerin::Suggestion& s : r.candidates) answers.push_back(s.word);
       result.ours[condition].Add(answers, item.meant, ours);
       if (peer) {
-        start = Clock::now();
+        start = ThreadSeconds();
         const std::vector<std::string> theirs = peer->Suggest(query);
-        result.peer[condition].Add(theirs, item.meant, std::chrono::duration<double>(Clock::now() - start).count());
+        result.peer[condition].Add(theirs, item.meant, ThreadSeconds() - start);
       }
     }
   }
@@ -330,9 +335,9 @@ std::string Report(const std::vector<LanguageResult>& results, std::size_t wante
       << "error (a unit deleted, doubled, replaced or inserted from the language's letters, or two neighbours "
       << "swapped). A corruption that is itself a word of the dictionary is drawn again (up to 20 times). "
       << "Top-1: the meant word, exactly as the token was written, is the first candidate; top-5: among the "
-      << "first five. Time: wall time per query on one thread, as the tool measures it (several languages run "
-      << "at once, so figures carry the machine's load; `bench/SuggestBench.cpp` measures both sides in one "
-      << "quiet run).\n\n"
+      << "first five. Time: CPU time of the querying thread per query (each language runs on one thread; "
+      << "several languages run at once, so caches are shared and figures carry some of the machine's load; "
+      << "`bench/SuggestBench.cpp` measures both sides in one run).\n\n"
       << "The confusion table is built from the published OCR confusion classes "
       << "(`tools/ocr_confusions/make_confusions.py`), not measured on recognised text, and the OCR-style items "
       << "are drawn from the same table: the figures say how well the search recovers the errors its table "
