@@ -19,7 +19,7 @@
 // words of the dictionary with the space lost ("thedog") also gets "the dog"
 // at the table's cost of a lost space.
 //
-// Memory: fixed arrays in the object (about 12 KB, meant for the stack), the
+// Memory: fixed arrays in the object (about 27 KB, meant for the stack), the
 // per-query rule index (bounded by the table's rows that match the input) and
 // the kept candidates. A Suggester serves one thread at a time; the
 // dictionary's stores are read under their own locks (the built-in nodes
