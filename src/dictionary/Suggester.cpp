@@ -410,7 +410,9 @@ void Suggester::Search(const Dawg& dictionary, std::u16string_view input) {
       std::u16string both(left);
       both.push_back(u' ');
       both.append(right);
-      Offer(both, table_.LostSpaceCost(), std::min(leftWeight, rightWeight), true);
+      // A lone unit is more often a misread mark than a word of its own.
+      const int lone = (left.size() == 1 ? kLoneUnitCost : 0) + (right.size() == 1 ? kLoneUnitCost : 0);
+      Offer(both, table_.LostSpaceCost() + lone, std::min(leftWeight, rightWeight), true);
     }
   }
 }

@@ -17,7 +17,7 @@
 // equal costs, those whose case agrees with the input's first). Inputs
 // longer than kMaxInputUnits get no candidates. Splits: an input that is two
 // words of the dictionary with the space lost ("thedog") also gets "the dog"
-// at the table's cost of a lost space.
+// at the table's cost of a lost space (more for a half of one unit).
 //
 // Memory: fixed arrays in the object (about 27 KB, meant for the stack), the
 // per-query rule index (bounded by the table's rows that match the input) and
@@ -112,6 +112,8 @@ class Suggester {
   // The bound of the first pass (see Suggest).
   static constexpr int kFirstPassCost = kPlainEditCost;
   static constexpr std::size_t kFirstPassMaxUnits = 8;  // inputs this long skip it
+  // Added to a split for each half of one unit ("T lie" for "Tlie").
+  static constexpr int kLoneUnitCost = kPlainEditCost / 2;
 
   void Prepare(std::u16string_view input);
   void Search(const Dawg& dictionary, std::u16string_view input);
