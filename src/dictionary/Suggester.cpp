@@ -107,6 +107,8 @@ void Suggester::Prepare(std::u16string_view input) {
   });
   std::sort(subs.begin(), subs.end());
   std::stable_sort(spans.begin(), spans.end(), [](const Pending& a, const Pending& b) { return a.unit < b.unit; });
+  longestSpan_ = 0;
+  for (const Pending& span : spans) longestSpan_ = std::max<std::size_t>(longestSpan_, span.edge.meantLength);
   units_.clear();
   edges_.clear();
   spans_.clear();
@@ -122,7 +124,10 @@ void Suggester::Prepare(std::u16string_view input) {
     if (o < spans.size()) unit = std::min(unit, spans[o].unit);
     if (w < own.size()) unit = std::min(unit, own[w]);
     UnitRules rules{unit, -1, static_cast<std::uint32_t>(edges_.size()), 0,
-                    static_cast<std::uint32_t>(spans_.size()), 0, kPlainEditCost};
+                    static_cast<std::uint32_t>(spans_.size()), 0, kPlainEditCost, 0, 0};
+    for (std::size_t i = 0; i < n_; ++i) {
+      if (form_[i] == unit) rules.matches |= std::uint64_t{1} << i;
+    }
     if (w < own.size() && own[w] == unit) {
       rules.minStep = 0;
       ++w;
@@ -144,6 +149,7 @@ void Suggester::Prepare(std::u16string_view input) {
         std::uint16_t& cell = subCosts_[rules.subRow + subs[q].second.first];
         cell = std::min(cell, subs[q].second.second);
         rules.minStep = std::min<int>(rules.minStep, subs[q].second.second);
+        if (cell < kPlainEditCost) rules.cheapSubs |= std::uint64_t{1} << (subs[q].second.first - 1);
       }
     }
     units_.push_back(rules);
@@ -199,6 +205,7 @@ int Suggester::Extend(std::size_t depth, char16_t raw, int bound) {
   const char16_t before = swapPossible ? foldedPath_[depth - 1] : 0;
   int rowMin = kInfinity;
   int swapReach = kInfinity;  // a swap of this unit and the next one
+  std::size_t open = 0;
   // Only cells that can come within the bound are computed: from the first
   // cell within it of the rows an edit reaches back to, up to where those
   // rows and this one leave it (edits read at most kMaxConfusionUnits input
@@ -229,7 +236,13 @@ int Suggester::Extend(std::size_t depth, char16_t raw, int bound) {
       if (swapPossible && j >= 2 && form_[j - 2] == c && form_[j - 1] == before && c != before) {
         v = std::min(v, rows_[d - 2][j - 2] + kPlainEditCost);
       }
-      if (j >= 2 && form_[j - 1] == c) swapReach = std::min(swapReach, prev[j - 2] + kPlainEditCost);
+      // A swap of this unit and the next one needs the next to be the input
+      // unit before one equal to this.
+      if (j >= 2 && form_[j - 1] == c && prev[j - 2] + kPlainEditCost <= bound) {
+        swapReach = std::min(swapReach, prev[j - 2] + kPlainEditCost);
+        if (open < kMaxOpenSpans) open_[d][open] = OpenSpan{form_[j - 2], prev[j - 2] + kPlainEditCost};
+        ++open;
+      }
     }
     for (; edge != edgeEnd && edge->end == j; ++edge) {
       const std::size_t m = edge->meantLength;
@@ -252,14 +265,7 @@ int Suggester::Extend(std::size_t depth, char16_t raw, int bound) {
   // units are the path's last k ones.
   rowMin_[d] = rowMin;
   int reach = std::min(rowMin, swapReach);
-  std::size_t open = 0;
-  // A swap needs the next unit to be the input unit before one equal to this.
-  for (std::size_t i = 2; i <= n_; ++i) {
-    if (form_[i - 1] != c || prev[i - 2] + kPlainEditCost > bound) continue;
-    if (open < kMaxOpenSpans) open_[d][open] = OpenSpan{form_[i - 2], prev[i - 2] + kPlainEditCost};
-    ++open;
-  }
-  for (std::size_t k = 1; k < kMaxConfusionUnits && k <= d; ++k) {
+  for (std::size_t k = 1; k < longestSpan_ && k <= d; ++k) {
     const UnitRules* begun = k == 1 ? rules : RulesOf(foldedPath_[d - k]);
     if (begun == nullptr) continue;
     const Edge* span = spans_.data() + begun->firstSpan;
@@ -279,10 +285,31 @@ int Suggester::Extend(std::size_t depth, char16_t raw, int bound) {
 bool Suggester::Hopeless(std::size_t depth, char16_t raw, int bound) const {
   if (depth == 0 || openCount_[depth] > kMaxOpenSpans) return false;
   const char16_t c = FoldUnit(raw);
-  const UnitRules* rules = RulesOf(c);
-  if (rowMin_[depth] + (rules != nullptr ? rules->minStep : kPlainEditCost) <= bound) return false;
+  // Any plain edit costs as much; every other way in is listed below.
+  if (rowMin_[depth] + kPlainEditCost <= bound) return false;
   for (std::size_t i = 0; i < openCount_[depth]; ++i) {
     if (open_[depth][i].next == c && open_[depth][i].reach <= bound) return false;
+  }
+  const UnitRules* rules = RulesOf(c);
+  if (rules == nullptr || rowMin_[depth] + rules->minStep > bound) return true;
+  const std::uint16_t* prev = rows_[depth];
+  for (std::uint64_t bits = rules->matches; bits != 0; bits &= bits - 1) {
+    if (prev[std::countr_zero(bits)] <= bound) return false;
+  }
+  const std::uint16_t* sub = subCosts_.data() + rules->subRow;
+  for (std::uint64_t bits = rules->cheapSubs; bits != 0; bits &= bits - 1) {
+    const int i = std::countr_zero(bits);
+    if (prev[i] + sub[i + 1] <= bound) return false;
+  }
+  // Edits ending here that read one path unit (their other units are input
+  // units), and edits that begin here.
+  const Edge* edge = edges_.data() + rules->firstEdge;
+  for (const Edge* end = edge + rules->edgeCount; edge != end; ++edge) {
+    if (edge->meantLength == 1 && prev[edge->start] + edge->cost <= bound) return false;
+  }
+  const Edge* span = spans_.data() + rules->firstSpan;
+  for (const Edge* end = span + rules->spanCount; span != end; ++span) {
+    if (prev[span->start] + span->cost <= bound) return false;
   }
   return true;
 }

@@ -58,7 +58,7 @@ struct SuggestCandidate {
 
 class Suggester {
  public:
-  static constexpr std::size_t kMaxInputUnits = 64;
+  static constexpr std::size_t kMaxInputUnits = 64;  // one bit each in UnitRules
   // Longest path walked: dictionary words have at most 64 units.
   static constexpr std::size_t kMaxDepth = 80;
   // Kept candidates, whatever the limits ask.
@@ -100,6 +100,10 @@ class Suggester {
     // before it: 0 for a unit of the input, kPlainEditCost for a unit no rule
     // means (such units have no entry).
     int minStep;
+    // Bit i: input unit i is this unit; bit i: a substitution reads input
+    // unit i as this unit for less than a plain edit.
+    std::uint64_t matches;
+    std::uint64_t cheapSubs;
   };
   // A multi-unit edit begun on the path: the unit it needs next and the cost
   // it would reach with it.
@@ -121,7 +125,9 @@ class Suggester {
   // Fills row depth + 1 for a path unit; returns the lowest cost any
   // extension of the path can still reach.
   int Extend(std::size_t depth, char16_t raw, int bound);
-  // Whether a path unit after row `depth` cannot bring any cell within `bound`.
+  // Whether a path unit after row `depth` can bring neither a cell of its row
+  // nor an edit it begins within `bound`: then neither it nor its subtree
+  // holds a candidate, and it is passed over without its row.
   bool Hopeless(std::size_t depth, char16_t raw, int bound) const;
   void Walk(const Trie::NodeArray& nodes, const Dawg* builtIn);
   void Offer(std::u16string_view word, int cost, float weight, bool split);
@@ -141,6 +147,7 @@ class Suggester {
   std::vector<UnitRules> units_;
   std::vector<std::int32_t> unitSlots_;  // open addressing into units_, -1 free
   std::vector<Edge> spans_;             // grouped by the first meant unit
+  std::size_t longestSpan_ = 0;         // the most meant units of an edge in spans_
   std::uint16_t rows_[kMaxDepth + 1][kMaxInputUnits + 1];
   // Per row: its cheapest cell, and the edits begun on the path up to it
   // (openCount_ above kMaxOpenSpans: too many to list, no child is skipped).
