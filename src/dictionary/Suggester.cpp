@@ -397,10 +397,10 @@ std::vector<SuggestCandidate> Suggester::Suggest(const Dawg& dictionary, std::u1
   nodesVisited_ = 0;
   if (input.empty() || input.size() > kMaxInputUnits || limits_.maxCandidates == 0) return {};
   Prepare(input);
-  // A first pass within one plain edit: when it finds enough candidates they
-  // are the best ones, at a fraction of the walk of the full bound. Longer
-  // inputs seldom have enough such neighbours, so they go to the full bound
-  // at once.
+  // A first pass within one and a half plain edits: when it finds enough
+  // candidates they are the best ones, at a fraction of the walk of the full
+  // bound. Longer inputs seldom have enough such neighbours, so they go to
+  // the full bound at once.
   const int firstPass = n_ >= kFirstPassMaxUnits ? limits_.maxCost : std::min(limits_.maxCost, kFirstPassCost);
   for (const int ceiling : {firstPass, limits_.maxCost}) {
     ceiling_ = ceiling;

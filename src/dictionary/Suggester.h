@@ -114,7 +114,7 @@ class Suggester {
   static constexpr std::size_t kMaxOpenSpans = 16;
 
   // The bound of the first pass (see Suggest).
-  static constexpr int kFirstPassCost = kPlainEditCost;
+  static constexpr int kFirstPassCost = kPlainEditCost * 3 / 2;
   static constexpr std::size_t kFirstPassMaxUnits = 8;  // inputs this long skip it
   // Added to a split for each half of one unit ("T lie" for "Tlie").
   static constexpr int kLoneUnitCost = kPlainEditCost / 2;
