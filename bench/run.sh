@@ -18,8 +18,8 @@ command -v ninja >/dev/null 2>&1 && generator="-G Ninja"
 # shellcheck disable=SC2086
 cmake -S "$root" -B "$build" $generator -DCMAKE_BUILD_TYPE=Release -DZL_BUILD_TESTS=OFF -DZL_BUILD_CLI=OFF \
   -DZL_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" -j "${JOBS:-8}" --target zl_bench_memory zl_bench_first_calls zl_bench_detection zl_bench_words zl_bench_spans
-for area in memory first_calls detection words spans; do
+cmake --build "$build" -j "${JOBS:-8}" --target zl_bench_memory zl_bench_first_calls zl_bench_detection zl_bench_words zl_bench_spans zl_bench_suggest
+for area in memory first_calls detection words spans suggest; do
   echo "== $area"
   "$build/bench/zl_bench_$area" "$@"
 done

@@ -24,6 +24,7 @@ constexpr std::string_view kToolHelp =
     "  languages                        the language codes and what each one supports\n"
     "  isword --lang CODE [WORD...]     whether each word is a word of language CODE\n"
     "  hyphen --lang CODE FIRST SECOND  whether the hyphen ending FIRST is soft or hard\n"
+    "  suggest --lang CODE [WORD...]    the words of language CODE each WORD was likely misread for\n"
     "\n"
     "Run 'zerin-language COMMAND --help' for the options of a command.\n"
     "Exit status: 0 success, 1 bad input or a failure of the library, 2 bad usage.\n";
@@ -111,11 +112,28 @@ constexpr std::string_view kHyphenHelp =
     "  --json       one JSON object per line\n"
     "  -h, --help   show this help\n";
 
+constexpr std::string_view kSuggestUsage = "Usage: zerin-language suggest --lang CODE [OPTION...] [WORD...]\n";
+
+constexpr std::string_view kSuggestHelp =
+    "\n"
+    "Prints, for each WORD or for each line of standard input when no WORD is\n"
+    "given, one line: the word, then a tab before each dictionary word of language\n"
+    "CODE that an OCR engine most likely misread as it, best first (a candidate\n"
+    "may be two words for a lost space). A language without a word dictionary is\n"
+    "an error.\n"
+    "\n"
+    "Options:\n"
+    "  --max N     at most N candidates per word (1 to 100; default 5)\n"
+    "  --json      one JSON object per line, each candidate with its cost, weight\n"
+    "              and whether it is a split\n"
+    "  -h, --help  show this help\n";
+
 std::string_view UsageLines(std::string_view command) {
   if (command == "detect") return kDetectUsage;
   if (command == "languages") return kLanguagesUsage;
   if (command == "isword") return kIsWordUsage;
   if (command == "hyphen") return kHyphenUsage;
+  if (command == "suggest") return kSuggestUsage;
   return kToolUsage;
 }
 
@@ -126,6 +144,7 @@ std::string_view HelpText(std::string_view command) {
   if (command == "languages") return kLanguagesHelp;
   if (command == "isword") return kIsWordHelp;
   if (command == "hyphen") return kHyphenHelp;
+  if (command == "suggest") return kSuggestHelp;
   return kToolHelp;
 }
 

@@ -9,6 +9,7 @@
 #include "DetectCommand.h"
 #include "LanguagesCommand.h"
 #include "Reporter.h"
+#include "SuggestCommand.h"
 #include "Usage.h"
 #include "WordCommands.h"
 
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   if (command == "languages") return RunLanguages(args);
   if (command == "isword") return RunIsWord(args);
   if (command == "hyphen") return RunHyphen(args);
+  if (command == "suggest") return RunSuggest(args);
   if (command == "--help" || command == "-h" || command == "help") return ShowHelp("");
   if (command == "--version") {
     std::printf("zerin-language %s\n", ZL_VERSION);

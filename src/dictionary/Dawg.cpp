@@ -57,6 +57,12 @@ void Dawg::ClearTemporaryWords() {
   // Freed outside the lock: no one else can reach it any more.
 }
 
+Trie::NodeArray Dawg::BuiltInNodes() const {
+  NodeArray nodes;
+  ReadNodes([&](NodeArray n) { nodes = n; });
+  return nodes;
+}
+
 bool Dawg::HasTemporaryWords() const {
   std::lock_guard<std::mutex> guard(temporaryLock_);
   return temporaryWords_ != nullptr;

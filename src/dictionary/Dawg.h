@@ -54,6 +54,34 @@ class Dawg : public Trie {
   void ClearTemporaryWords();
   bool HasTemporaryWords() const;
 
+  // For the suggestion search (dictionary/Suggester.h), which walks the nodes
+  // itself. The built-in nodes, valid for the Dawg's life and read without a
+  // lock: they are installed before the Dawg is shared and a Dawg never
+  // inserts into them (AddWord goes to the added words).
+  NodeArray BuiltInNodes() const;
+  // Calls read(NodeArray) on the added words and on the temporary words, each
+  // under its locks; not at all while the store is empty.
+  template <class Read>
+  void ReadAddedWords(Read&& read) const {
+    if (addedWords_.MayHoldWords()) addedWords_.ReadNodes(read);
+  }
+  template <class Read>
+  void ReadTemporaryWords(Read&& read) const {
+    if (!hasTemporaryWords_.load(std::memory_order_acquire)) return;
+    std::lock_guard<std::mutex> guard(temporaryLock_);
+    if (temporaryWords_) temporaryWords_->ReadNodes(read);
+  }
+  // Whether the built-in nodes' answer for `word` is withheld.
+  bool IsRejected(std::u16string_view word) const {
+    return rejectedClasses_.MayHold(word) && rejectedWords_.find(word) != rejectedWords_.end();
+  }
+  // Calls visit(word, weight) for every weight override (a word the built-in
+  // nodes do not hold that is a word all the same).
+  template <class Visit>
+  void ForEachWeightOverride(Visit&& visit) const {
+    for (const auto& [word, weight] : weightOverrides_) visit(std::u16string_view(word), weight);
+  }
+
  private:
   struct WordHash {
     using is_transparent = void;

@@ -84,6 +84,20 @@ class Trie {
   // Walks without the chain index from now on (the tests compare both walks).
   void DisableChainIndexForTesting();
 
+  // The node array as a search that walks the nodes itself (the suggestion
+  // search) sees it: `count` nodes from `nodes`, whose links the reader checks
+  // as Lookup does (untrusted data).
+  struct NodeArray {
+    const TrieNode* nodes = nullptr;
+    std::uint32_t count = 0;
+  };
+  // Calls read(NodeArray) under the trie's lock: the nodes stay put meanwhile.
+  template <class Read>
+  void ReadNodes(Read&& read) const {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    read(NodeArray{reinterpret_cast<const TrieNode*>(buffer_), buffer_ != nullptr ? used_ : 0u});
+  }
+
  protected:
   static constexpr std::uint32_t kNoNode = 0xFFFFFFFFu;
 

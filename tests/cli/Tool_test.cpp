@@ -588,4 +588,25 @@ TEST(ToolWordsTest, AnswersFromTheDictionaries) {
                       "\n");
 }
 
+TEST(ToolSuggestTest, OneLinePerWordWithItsCandidates) {
+  const Result args = RunTool({"suggest", "--lang", "en", "--max", "1", "rnodern", "Vvorld"});
+  EXPECT_EQ(args.status, 0);
+  EXPECT_EQ(args.out, "rnodern\tmodern\nVvorld\tWorld\n");
+  EXPECT_EQ(args.err, "");
+
+  const Result lines = RunTool({"suggest", "--lang", "en", "--json", "--max", "1"}, "rnodern\n\xFF\n");
+  EXPECT_EQ(lines.status, 1);
+  // The weight belongs to the dictionary data; the rest is fixed.
+  const std::string first = lines.out.substr(0, lines.out.find('\n'));
+  EXPECT_EQ(first.rfind(R"({"line":1,"word":"rnodern","candidates":[{"word":"modern","cost":0.3,"weight":)", 0), 0u)
+      << first;
+  EXPECT_NE(first.find(R"("split":false}]})"), std::string::npos) << first;
+  EXPECT_NE(lines.out.find(R"({"line":2,"word":"\ufffd","error":)"), std::string::npos) << lines.out;
+  EXPECT_NE(lines.err.find("<stdin>:2"), std::string::npos) << lines.err;
+
+  EXPECT_EQ(RunTool({"suggest", "--lang", "xx", "word"}).status, 1);
+  EXPECT_EQ(RunTool({"suggest", "--lang", "en", "--max", "0", "word"}).status, 2);
+  EXPECT_EQ(RunTool({"suggest", "word"}).status, 2);
+}
+
 }  // namespace
