@@ -8,7 +8,7 @@
 #include "Arguments.h"
 #include "InputFile.h"
 #include "JsonObject.h"
-#include "LanguageTable.h"
+#include "DictionaryCodes.h"
 #include "LineReader.h"
 #include "Reporter.h"
 #include "Usage.h"
@@ -128,10 +128,9 @@ int RunSuggest(const std::vector<std::string>& args) {
     max = static_cast<int>(parsed);
   }
   Reporter reporter;
-  const LanguageInfo* info = FindLanguage(*language);
-  if (info == nullptr || !info->dictionary) {
-    reporter.Problem("suggest", "no word dictionary for language '" + *language +
-                                    "'; the languages with one are: " + DictionaryCodeList());
+  const std::vector<zerin::LanguageInfo> languages = zerin::Languages();
+  if (!HasDictionary(languages, *language)) {
+    reporter.Problem("suggest", NoDictionary(languages, *language));
     return reporter.Finish();
   }
   Suggester suggester(*language, arguments.Has("json"), max, reporter);

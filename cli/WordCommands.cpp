@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "Arguments.h"
+#include "DictionaryCodes.h"
 #include "InputFile.h"
 #include "JsonObject.h"
 #include "LineReader.h"
@@ -39,23 +40,6 @@ tZerinLanguageResult AskIsWord(LanguageDetector& detector, const std::vector<std
 tZerinLanguageResult AskHyphen(LanguageDetector& detector, const std::vector<std::u16string>& parts,
                                const std::string& language) {
   return detector.IsSoftHyphen(parts[0], parts[1], language);
-}
-
-// Whether `code` has a word dictionary, by zerin::Languages().
-bool HasDictionary(const std::vector<zerin::LanguageInfo>& languages, const std::string& code) {
-  for (const zerin::LanguageInfo& info : languages)
-    if (info.code == code) return info.dictionary;
-  return false;
-}
-
-std::string NoDictionary(const std::vector<zerin::LanguageInfo>& languages, const std::string& language) {
-  std::string list;
-  for (const zerin::LanguageInfo& info : languages) {
-    if (!info.dictionary) continue;
-    if (!list.empty()) list += ' ';
-    list += info.code;
-  }
-  return "no word dictionary for language '" + language + "'; the languages with one are: " + list;
 }
 
 // Asks the question for each item and prints the answers.
