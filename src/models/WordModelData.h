@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Utf8Encode.h"
+
 namespace zerin::wordmodel {
 
 inline constexpr std::size_t kMaxMembers = 3;
@@ -58,30 +60,7 @@ struct WordList {
 // listed word holds), into `out`, whose storage is reused.
 inline void ToKey(const std::u16string& word, std::string& out) {
   out.clear();
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    char32_t c = word[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < word.size() && word[i + 1] >= 0xDC00 && word[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (word[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
+  pal::AppendUtf8(word, out);
 }
 
 }  // namespace zerin::wordmodel
