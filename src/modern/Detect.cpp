@@ -6,13 +6,16 @@
 #include <algorithm>
 #include <cstdint>
 #include <numeric>
+#include <optional>
 #include <span>
 
 #include "Zerin.h"
 #include "detect/FastScorer.h"
 #include "detect/LanguageCode.h"
 #include "detect/StopWords.h"
+#include "models/CloseGroupModel.h"
 #include "models/Languages.h"
+#include "models/ShortTextModel.h"
 #include "modern/CalibrationConstants.h"
 #include "modern/Confidence.h"
 #include "modern/MixedScriptDecision.h"
@@ -74,31 +77,80 @@ bool SameCode(const std::u16string& wide, const std::string& narrow) {
   return true;
 }
 
-// The place where a ranked scorer answer among close languages may be decided
-// again (by the word model, with Method::kWordModel, when options.word_model):
-// `bounds` are every eligible language's bounds at the scorer's answer, which
-// `detection.language` holds; a re-decision sets language and method, and the
-// candidates and confidence then follow from the new answer.
-void Redecide(const std::u16string& /*text*/, const DetectOptions& /*options*/, Bounds /*bounds*/,
-              Detection& /*detection*/) {}
+bool Eligible(Bounds bounds, std::string_view code) {
+  return std::any_of(bounds.begin(), bounds.end(),
+                     [&](const FastScorer::LanguageBounds& b) { return SameCode(*b.code, std::string(code)); });
+}
+
+// Decides again with the word model (options.word_model): a text of one or two
+// words among every eligible language by the short-text lists, a longer one
+// among the close group of the answer (hr/bs/sl, ms/id, no/da/sv, es/ca/gl/pt,
+// ...). `bounds` are every eligible language's bounds: the word model never
+// answers outside them (a restricted list). When the model applies, its
+// answer (the same or another) becomes the detection's with
+// Method::kWordModel. Returns the answer's confidence when the short-text
+// model decided (a softmax over its scores: the scorer's bounds say little
+// about a word-level decision); otherwise the confidence follows from the
+// bounds.
+std::optional<double> Redecide(const std::u16string& text, const DetectOptions& options, Bounds bounds,
+                               std::uint32_t ngrams, Detection& detection) {
+  if (!options.word_model || detection.language.empty()) return std::nullopt;
+  if (std::optional<std::vector<ShortTextScore>> scores = ScoreShortText(text)) {
+    // The best eligible language; ties keep the scorer's answer.
+    const ShortTextScore* best = nullptr;
+    for (const ShortTextScore& s : *scores) {
+      if (!Eligible(bounds, s.code)) continue;
+      if (best == nullptr || s.score > best->score || (s.score == best->score && detection.language == s.code))
+        best = &s;
+    }
+    if (best == nullptr) return std::nullopt;
+    const modern::Softmax softmax(best->score, ngrams, modern::Reading::kShortText);
+    double sum = 0;
+    for (const ShortTextScore& s : *scores)
+      if (Eligible(bounds, s.code)) sum += softmax.Weight(s.score);
+    detection.language = best->code;
+    detection.method = Method::kWordModel;
+    return 1.0 / sum;
+  }
+  if (CloseGroupOf(detection.language).empty()) return std::nullopt;
+  std::string answer = DecideCloseGroup(text, {detection.language});
+  if (answer.empty() || !Eligible(bounds, answer)) return std::nullopt;
+  detection.language = std::move(answer);
+  detection.method = Method::kWordModel;
+  return std::nullopt;
+}
 
 // The candidates: the answer first (when there is one), then the others by
 // mid bound (equal mids in registry order, which is code order), at most
 // `max` (all when negative); the confidences from the softmax over all.
-void FillCandidates(ThreadState& state, Bounds bounds, int max, Detection& d) {
+// `answerConfidence`, when given, replaces the answer's confidence, and the
+// others' shrink in proportion so that all still sum to 1.
+void FillCandidates(ThreadState& state, Bounds bounds, int max, std::optional<double> answerConfidence,
+                    Detection& d) {
   const std::size_t n = bounds.size();
   if (n == 0) return;
   double top = bounds[0].mid;
   for (const auto& b : bounds) top = std::max(top, b.mid);
   const modern::Softmax softmax(
       top, state.final.ngramCount,
-      d.method == Method::kStopWords ? modern::Reading::kStopWords : modern::Reading::kScorer);
+      d.method == Method::kStopWords   ? modern::Reading::kStopWords
+      : d.method == Method::kWordModel ? modern::Reading::kWordModel
+                                       : modern::Reading::kScorer);
   double sum = 0;
   for (const auto& b : bounds) sum += softmax.Weight(b.mid);
   std::size_t answer = n;
   for (std::size_t i = 0; i < n && !d.language.empty(); ++i)
     if (SameCode(*bounds[i].code, d.language)) answer = i;
-  if (answer < n) d.confidence = softmax.Weight(bounds[answer].mid) / sum;
+  // The others' confidences are their weights times `scale`.
+  double scale = 1.0 / sum;
+  if (answer < n) {
+    const double weight = softmax.Weight(bounds[answer].mid);
+    d.confidence = weight / sum;
+    if (answerConfidence) {
+      d.confidence = *answerConfidence;
+      scale = sum > weight ? (1.0 - d.confidence) / (sum - weight) : 0.0;
+    }
+  }
 
   const std::size_t wanted = max < 0 ? n : std::min<std::size_t>(static_cast<std::size_t>(max), n);
   if (wanted == 0) return;
@@ -113,7 +165,8 @@ void FillCandidates(ThreadState& state, Bounds bounds, int max, Detection& d) {
                     });
   d.candidates.reserve(wanted);
   auto add = [&](std::size_t i) {
-    d.candidates.push_back({NarrowCode(*bounds[i].code), bounds[i].mid, softmax.Weight(bounds[i].mid) / sum});
+    d.candidates.push_back({NarrowCode(*bounds[i].code), bounds[i].mid,
+                            i == answer ? d.confidence : softmax.Weight(bounds[i].mid) * scale});
   };
   if (answer < n) add(answer);
   for (std::size_t k = 0; k < ranked && d.candidates.size() < wanted; ++k)
@@ -161,10 +214,14 @@ Detection DetectWellFormed(const std::u16string& text, const DetectOptions& opti
         state.listed.push_back({&scores.At(i).name, scores.At(i).value, scores.At(i).value, scores.At(i).value});
       bounds = state.listed;
     }
+    std::optional<double> answerConfidence;
     if (!byStopWords.empty()) {
       d.status = Status::kOk;
       d.method = Method::kStopWords;
       d.language = std::move(byStopWords);
+      // The stop-word lists are shared by close languages (Catalan sentences
+      // often reach the Spanish list first): the word model decides again.
+      if (!CloseGroupOf(d.language).empty()) answerConfidence = Redecide(text, options, bounds, state.final.ngramCount, d);
       // Without bounds (nothing the scorer knows), the share of right stop-word answers.
       if (bounds.empty()) {
         d.confidence = modern::StopWordConfidence();
@@ -174,9 +231,9 @@ Detection DetectWellFormed(const std::u16string& text, const DetectOptions& opti
       d.status = Status::kOk;
       d.method = Method::kNGrams;
       d.language = ChosenLanguage(scores);
-      Redecide(text, options, bounds, d);
+      answerConfidence = Redecide(text, options, bounds, state.final.ngramCount, d);
     }
-    FillCandidates(state, bounds, options.max_candidates, d);
+    FillCandidates(state, bounds, options.max_candidates, answerConfidence, d);
   } catch (const ZerinLanguageException&) {
     Detection failed;
     failed.status = Status::kFailure;

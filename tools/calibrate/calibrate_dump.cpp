@@ -2,10 +2,11 @@
 // zl_calibrate_dump: runs every item of a development set (<dir>/<category>/<code>.txt,
 // one item a line, as zl_devset writes it) through zerin::Detect with the
 // default options and every candidate, and writes one line per item:
-//   category  code  line  answer  method  confidence  ngrams  candidates
+//   category  code  line  answer  method  confidence  ngrams  candidates  short
 // where answer is "und" when undetermined, method is the zerin::Method value,
-// and candidates are "code:score" separated by commas in rank order (empty for
-// a text the scorer knows nothing of). The output depends only on
+// candidates are "code:score" separated by commas in rank order (empty for
+// a text the scorer knows nothing of), and short the short-text model's
+// scores in the same form when it gave the answer (empty otherwise). The output depends only on
 // the development set and the library: items are written in file order.
 //
 // Usage: zl_calibrate_dump --devset <dir> --out <file.tsv> [--jobs N]
@@ -22,6 +23,8 @@
 #include <vector>
 
 #include "Zerin.h"
+#include "models/ShortTextModel.h"
+#include "modern/Utf8Text.h"
 
 namespace {
 
@@ -47,6 +50,13 @@ std::string Describe(const Item& item) {
        << '\t' << d.confidence << '\t' << d.ngram_count << '\t';
   for (std::size_t i = 0; i < d.candidates.size(); ++i)
     line << (i ? "," : "") << d.candidates[i].language << ':' << d.candidates[i].score;
+  line << '\t';
+  if (d.method == zerin::Method::kWordModel) {
+    const auto scores = zerin::ScoreShortText(zerin::modern::DecodeUtf8(item.text, false, false).units);
+    if (scores)
+      for (std::size_t i = 0; i < scores->size(); ++i)
+        line << (i ? "," : "") << (*scores)[i].code << ':' << (*scores)[i].score;
+  }
   line << '\n';
   return line.str();
 }
