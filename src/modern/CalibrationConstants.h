@@ -8,7 +8,7 @@ namespace zerin::modern::calibration {
 // ln T(n) = c0 + c1 x + c2 x^2 with x = min(ln n, c3) for n scored n-grams (c3:
 // the largest ln n fitted on): for the scorer's answers, and for the stop-word
 // answers' bounds read until one language led, and for the word model's answers.
-inline constexpr double kLogTemperature[4] = {0.00623633, 0.418301, 0.0137386, 6.889};
+inline constexpr double kLogTemperature[4] = {0.225558, 0.612126, -0.0361325, 7.283};
 inline constexpr double kWordModelLogTemperature[4] = {-0.260822, 0.346337, 0.0295468, 7.283};
 // For the short-text model's answers, over its own scores.
 inline constexpr double kShortTextLogTemperature[4] = {2.42775, -1.38501, 0.205193, 5.05};
@@ -16,7 +16,7 @@ inline constexpr double kStopWordLogTemperature[4] = {-24.1307, 12.3683, -1.4712
 // The share of right answers of the stop-word fast path.
 inline constexpr double kStopWordConfidence = 0.9407;
 // From this confidence on, 99 % of sentence answers are right.
-inline constexpr double kReliableConfidence = 0.72;
+inline constexpr double kReliableConfidence = 0.717;
 
 }  // namespace zerin::modern::calibration
 

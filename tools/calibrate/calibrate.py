@@ -2,8 +2,10 @@
 # SPDX-License-Identifier: Apache-2.0
 """Fits and reports the confidence calibration of zerin::Detect.
 
-  calibrate.py fit DUMP HEADER      fits the constants on the even lines of every
-                                    development-set file and writes HEADER
+  calibrate.py fit DUMP PLAIN HEADER  fits the constants on the even lines of every
+                                    development-set file and writes HEADER (the
+                                    scorer's temperature from PLAIN, the dump
+                                    made with the word model off)
   calibrate.py report DUMP MD PNG   measures the library's confidences (DUMP made
                                     with the fitted constants built in) on the odd
                                     lines and writes the report and the plot
@@ -78,8 +80,9 @@ def log_loss(c, gaps, logn, right):
     return -np.mean(right * np.log(p) + (1 - right) * np.log(1 - p))
 
 
-def fit(dump, header):
+def fit(dump, plain_dump, header):
     items = [i for i in read(dump) if i["line"] % 2 == 0 and i["answer"] != "und"]
+    plain = [i for i in read(plain_dump) if i["line"] % 2 == 0 and i["answer"] != "und"]
     def fit_temperature(scored, prefix=""):
         gaps, logn, right = scorer_matrix(scored, prefix)
         result = minimize(log_loss, np.array([0.0, 1.0, 0.0]), args=(gaps, logn, right), method="Nelder-Mead",
@@ -91,10 +94,17 @@ def fit(dump, header):
 
     confidence = {}
     constants = {}
-    for method in (METHOD_NGRAMS, METHOD_STOP_WORDS, METHOD_WORD_MODEL):
+    # The scorer's own answers on every text (with the word model on, most
+    # short texts are the word model's), the others with the default options.
+    constants[METHOD_NGRAMS], _ = fit_temperature([i for i in plain if i["method"] == METHOD_NGRAMS and i["scores"]])
+    for method in (METHOD_STOP_WORDS, METHOD_WORD_MODEL):
         scored = [i for i in items if i["method"] == method and i["scores"] and not i["short_scores"]]
         constants[method], p = fit_temperature(scored)
         confidence.update({id(i): float(x) for i, x in zip(scored, p)})
+    scored = [i for i in items if i["method"] == METHOD_NGRAMS and i["scores"]]
+    gaps, logn, _ = scorer_matrix(scored)
+    c = constants[METHOD_NGRAMS]
+    confidence.update({id(i): float(x) for i, x in zip(scored, answer_confidence(c, gaps, np.minimum(logn, c[3])))})
     short = [i for i in items if i["method"] == METHOD_WORD_MODEL and i["short_scores"]]
     ct, p = fit_temperature(short, "short_")
     confidence.update({id(i): float(x) for i, x in zip(short, p)})
@@ -235,8 +245,8 @@ def report(dump, md, png):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) == 4 and sys.argv[1] == "fit":
-        fit(sys.argv[2], sys.argv[3])
+    if len(sys.argv) == 5 and sys.argv[1] == "fit":
+        fit(sys.argv[2], sys.argv[3], sys.argv[4])
     elif len(sys.argv) in (5, 6) and sys.argv[1] == "report":
         report(sys.argv[2], sys.argv[3], sys.argv[4])
     else:

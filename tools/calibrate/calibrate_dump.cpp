@@ -9,7 +9,10 @@
 // scores in the same form when it gave the answer (empty otherwise). The output depends only on
 // the development set and the library: items are written in file order.
 //
-// Usage: zl_calibrate_dump --devset <dir> --out <file.tsv> [--jobs N]
+// With --no-word-model the options turn the word model off (the scorer's own
+// answers, whose temperature is fitted on them).
+//
+// Usage: zl_calibrate_dump --devset <dir> --out <file.tsv> [--jobs N] [--no-word-model]
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -39,9 +42,12 @@ struct Item {
   std::string out;
 };
 
+bool wordModel = true;
+
 std::string Describe(const Item& item) {
   zerin::DetectOptions options;
   options.max_candidates = -1;
+  options.word_model = wordModel;
   const zerin::Detection d = zerin::Detect(item.text, options);
   std::ostringstream line;
   line.precision(17);
@@ -68,6 +74,10 @@ int main(int argc, char** argv) {
   unsigned jobs = 4;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--no-word-model") {
+      wordModel = false;
+      continue;
+    }
     if (i + 1 >= argc) Fail("missing value after " + arg);
     if (arg == "--devset")
       devset = argv[++i];
@@ -78,7 +88,7 @@ int main(int argc, char** argv) {
     else
       Fail("unknown argument " + arg);
   }
-  if (devset.empty() || out.empty()) Fail("usage: zl_calibrate_dump --devset <dir> --out <file.tsv> [--jobs N]");
+  if (devset.empty() || out.empty()) Fail("usage: zl_calibrate_dump --devset <dir> --out <file.tsv> [--jobs N] [--no-word-model]");
 
   std::vector<Item> items;
   for (const char* category : {"sentences", "word-pairs", "single-words"}) {
