@@ -77,29 +77,28 @@ bool SameCode(const std::u16string& wide, const std::string& narrow) {
   return true;
 }
 
-bool Eligible(Bounds bounds, std::string_view code) {
-  return std::any_of(bounds.begin(), bounds.end(),
-                     [&](const FastScorer::LanguageBounds& b) { return SameCode(*b.code, std::string(code)); });
+bool Eligible(const DetectOptions& options, std::string_view code) {
+  return options.languages.empty() ||
+         std::find(options.languages.begin(), options.languages.end(), code) != options.languages.end();
 }
 
 // Decides again with the word model (options.word_model): a text of one or two
 // words among every eligible language by the short-text lists, a longer one
 // among the close group of the answer (hr/bs/sl, ms/id, no/da/sv, es/ca/gl/pt,
-// ...). `bounds` are every eligible language's bounds: the word model never
-// answers outside them (a restricted list). When the model applies, its
-// answer (the same or another) becomes the detection's with
-// Method::kWordModel. Returns the answer's confidence when the short-text
+// ...), never outside options.languages. The short-text model may answer a
+// text the scorer left undetermined. When the model applies, its answer (the
+// same or another) becomes the detection's with Method::kWordModel. Returns the answer's confidence when the short-text
 // model decided (a softmax over its scores: the scorer's bounds say little
 // about a word-level decision); otherwise the confidence follows from the
 // bounds.
-std::optional<double> Redecide(const std::u16string& text, const DetectOptions& options, Bounds bounds,
-                               std::uint32_t ngrams, Detection& detection) {
-  if (!options.word_model || detection.language.empty()) return std::nullopt;
+std::optional<double> Redecide(const std::u16string& text, const DetectOptions& options, std::uint32_t ngrams,
+                               Detection& detection) {
+  if (!options.word_model) return std::nullopt;
   if (std::optional<std::vector<ShortTextScore>> scores = ScoreShortText(text)) {
     // The best eligible language; ties keep the scorer's answer.
     const ShortTextScore* best = nullptr;
     for (const ShortTextScore& s : *scores) {
-      if (!Eligible(bounds, s.code)) continue;
+      if (!Eligible(options, s.code)) continue;
       if (best == nullptr || s.score > best->score || (s.score == best->score && detection.language == s.code))
         best = &s;
     }
@@ -107,14 +106,15 @@ std::optional<double> Redecide(const std::u16string& text, const DetectOptions& 
     const modern::Softmax softmax(best->score, ngrams, modern::Reading::kShortText);
     double sum = 0;
     for (const ShortTextScore& s : *scores)
-      if (Eligible(bounds, s.code)) sum += softmax.Weight(s.score);
+      if (Eligible(options, s.code)) sum += softmax.Weight(s.score);
+    detection.status = Status::kOk;
     detection.language = best->code;
     detection.method = Method::kWordModel;
     return 1.0 / sum;
   }
-  if (CloseGroupOf(detection.language).empty()) return std::nullopt;
+  if (detection.language.empty() || CloseGroupOf(detection.language).empty()) return std::nullopt;
   std::string answer = DecideCloseGroup(text, {detection.language});
-  if (answer.empty() || !Eligible(bounds, answer)) return std::nullopt;
+  if (answer.empty() || !Eligible(options, answer)) return std::nullopt;
   detection.language = std::move(answer);
   detection.method = Method::kWordModel;
   return std::nullopt;
@@ -128,7 +128,14 @@ std::optional<double> Redecide(const std::u16string& text, const DetectOptions& 
 void FillCandidates(ThreadState& state, Bounds bounds, int max, std::optional<double> answerConfidence,
                     Detection& d) {
   const std::size_t n = bounds.size();
-  if (n == 0) return;
+  if (n == 0) {
+    // Nothing the scorer knows: a word-model answer alone.
+    if (answerConfidence && !d.language.empty()) {
+      d.confidence = *answerConfidence;
+      if (max != 0) d.candidates.push_back({d.language, 0.0, d.confidence});
+    }
+    return;
+  }
   double top = bounds[0].mid;
   for (const auto& b : bounds) top = std::max(top, b.mid);
   const modern::Softmax softmax(
@@ -198,21 +205,37 @@ Detection DetectWellFormed(const std::u16string& text, const DetectOptions& opti
     // leads after a few words (with temperatures fitted apart): four words
     // calibrate as well as the whole text (one does not) at a fraction of
     // the cost.
-    const std::uint32_t threshold = !byStopWords.empty() && !options.whole_text ? kConfidenceThreshold
-                                    : options.threshold > 0 ? static_cast<std::uint32_t>(options.threshold)
-                                                            : kDefaultThreshold;
     LanguageScores scores;
-    const tZerinLanguageResult result =
-        state.scorer.ScoreText(threshold, text, options.languages, options.whole_text, scores);
-    d.ngram_count = state.final.ngramCount;
-    d.word_count = state.final.wordCount;
-    // Without recorded bounds (a scorer without the n-gram index), the listed entries.
-    Bounds bounds = state.final.bounds;
-    state.listed.clear();
-    if (bounds.empty() && scores.Size() > 2) {
-      for (std::size_t i = 0; i + 2 < scores.Size(); ++i)
-        state.listed.push_back({&scores.At(i).name, scores.At(i).value, scores.At(i).value, scores.At(i).value});
-      bounds = state.listed;
+    tZerinLanguageResult result = ResultUndetermined;
+    Bounds bounds;
+    auto score = [&] {
+      const std::uint32_t threshold = !byStopWords.empty() && !options.whole_text ? kConfidenceThreshold
+                                      : options.threshold > 0 ? static_cast<std::uint32_t>(options.threshold)
+                                                              : kDefaultThreshold;
+      result = state.scorer.ScoreText(threshold, text, options.languages, options.whole_text, scores);
+      d.ngram_count = state.final.ngramCount;
+      d.word_count = state.final.wordCount;
+      // Without recorded bounds (a scorer without the n-gram index), the listed entries.
+      bounds = state.final.bounds;
+      state.listed.clear();
+      if (bounds.empty() && scores.Size() > 2) {
+        for (std::size_t i = 0; i + 2 < scores.Size(); ++i)
+          state.listed.push_back({&scores.At(i).name, scores.At(i).value, scores.At(i).value, scores.At(i).value});
+        bounds = state.listed;
+      }
+    };
+    score();
+    // With the word model, a stop-word answer the scorer's leader contradicts
+    // (Danish read as German, Sesotho as French) is not taken: the scorer
+    // reads the text as it would without the fast path.
+    if (!byStopWords.empty() && options.word_model && !bounds.empty()) {
+      const auto leader = std::max_element(bounds.begin(), bounds.end(), [](const auto& x, const auto& y) {
+        return x.mid < y.mid;
+      });
+      if (!SameCode(*leader->code, byStopWords)) {
+        byStopWords.clear();
+        score();
+      }
     }
     std::optional<double> answerConfidence;
     if (!byStopWords.empty()) {
@@ -220,18 +243,21 @@ Detection DetectWellFormed(const std::u16string& text, const DetectOptions& opti
       d.method = Method::kStopWords;
       d.language = std::move(byStopWords);
       // The stop-word lists are shared by close languages (Catalan sentences
-      // often reach the Spanish list first): the word model decides again.
-      if (!CloseGroupOf(d.language).empty()) answerConfidence = Redecide(text, options, bounds, state.final.ngramCount, d);
+      // often reach the Spanish list first), and say little about one or two
+      // words: the word model decides again.
+      answerConfidence = Redecide(text, options, state.final.ngramCount, d);
       // Without bounds (nothing the scorer knows), the share of right stop-word answers.
-      if (bounds.empty()) {
+      if (bounds.empty() && !answerConfidence) {
         d.confidence = modern::StopWordConfidence();
         if (options.max_candidates != 0) d.candidates.push_back({d.language, 0.0, d.confidence});
       }
-    } else if (result == ResultSuccess) {
-      d.status = Status::kOk;
-      d.method = Method::kNGrams;
-      d.language = ChosenLanguage(scores);
-      answerConfidence = Redecide(text, options, bounds, state.final.ngramCount, d);
+    } else {
+      if (result == ResultSuccess) {
+        d.status = Status::kOk;
+        d.method = Method::kNGrams;
+        d.language = ChosenLanguage(scores);
+      }
+      answerConfidence = Redecide(text, options, state.final.ngramCount, d);
     }
     FillCandidates(state, bounds, options.max_candidates, answerConfidence, d);
   } catch (const ZerinLanguageException&) {
