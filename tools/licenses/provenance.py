@@ -180,24 +180,29 @@ def corpus_inputs(corpus):
     return out
 
 
+def corpus_rows(code, words, text, direct, uses, result):
+    """One row per source of words/<code>.tsv (words), text/<code>.txt (text)
+    and its own list (direct); uses: the phrases for the three inputs, joined
+    and followed by what the data keeps of them (result)."""
+    rows = []
+    for source in sorted(set(words) | set(text) | set(direct)):
+        paths, used = [], []
+        for kind, path, use in zip((direct, words, text), (f"corpus sources/{source}/{code}.tsv.gz",
+                                                          f"corpus words/{code}.tsv", f"corpus text/{code}.txt"), uses):
+            if source in kind:
+                paths.append(path)
+                used.append(use)
+        rows.append((source, "; ".join(paths), " and ".join(used) + ": " + result))
+    return rows
+
+
 def ngram_rows(code, words, text, direct=()):
     """words, text: the sources of words/<code>.tsv and text/<code>.txt;
     direct: the sources whose own list of the language is read."""
-    rows = []
-    for source in sorted(set(words) | set(text) | set(direct)):
-        paths, uses = [], []
-        if source in direct:
-            paths.append(f"corpus sources/{source}/{code}.tsv.gz")
-            uses.append("its own word list")
-        if source in words:
-            paths.append(f"corpus words/{code}.tsv")
-            uses.append("its word counts in the merged word list")
-        if source in text:
-            paths.append(f"corpus text/{code}.txt")
-            uses.append("its sentences in the running text")
-        rows.append((source, "; ".join(paths),
-                     " and ".join(uses) + ": character n-gram frequencies (no word or text is stored)"))
-    return rows
+    return corpus_rows(code, words, text, direct,
+                       ("its own word list", "its word counts in the merged word list",
+                        "its sentences in the running text"),
+                       "character n-gram frequencies (no word or text is stored)")
 
 
 def write_ngram_records(corpus, tables_dir, out_dir=RECORD_DIR, tool="tools/regenerate-ngrams.sh", also=()):
@@ -229,19 +234,10 @@ def write_ngram_records(corpus, tables_dir, out_dir=RECORD_DIR, tool="tools/rege
 def wordmodel_rows(code, words, text):
     """The sources of words/<code>.tsv and text/<code>.txt, as the word model
     uses them: it stores words themselves, with their frequencies."""
-    rows = []
-    for source in sorted(set(words) | set(text)):
-        paths, uses = [], []
-        if source in words:
-            paths.append(f"corpus words/{code}.tsv")
-            uses.append("its word counts in the merged word list")
-        if source in text:
-            paths.append(f"corpus text/{code}.txt")
-            uses.append("the words of its sentences in the running text")
-        rows.append((source, "; ".join(paths),
-                     " and ".join(uses) + ": word frequencies; the language's most frequent and most telling words "
-                     "are stored with their frequencies (no sentence is stored)"))
-    return rows
+    return corpus_rows(code, words, text, (),
+                       ("", "its word counts in the merged word list", "the words of its sentences in the running text"),
+                       "word frequencies; the language's most frequent and most telling words are stored with their "
+                       "frequencies (no sentence is stored)")
 
 
 def wordmodel_codes(wordmodel_dir):
