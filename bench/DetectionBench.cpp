@@ -111,10 +111,12 @@ void Detect(benchmark::State& state, const Texts& texts, bool whole) {
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }
 
-void DetectModern(benchmark::State& state, const Texts& texts) {
+void DetectModern(benchmark::State& state, const Texts& texts, bool wordModel = true) {
+  zerin::DetectOptions options;
+  options.word_model = wordModel;
   std::size_t i = 0, bytes = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(zerin::Detect(texts.utf8[i]));
+    benchmark::DoNotOptimize(zerin::Detect(texts.utf8[i], options));
     bytes += texts.utf8[i].size();
     if (++i == texts.utf8.size()) i = 0;
   }
@@ -162,6 +164,9 @@ void BM_DetectLanguages_WordPairs(benchmark::State& state) { DetectAll(state, Wo
 void BM_DetectLanguage_LongDocuments(benchmark::State& state) { Detect(state, Documents(), false); }
 void BM_Detect_Sentences(benchmark::State& state) { DetectModern(state, SentenceMix()); }
 void BM_Detect_WordPairs(benchmark::State& state) { DetectModern(state, WordPairs()); }
+// Without the word model: its share of Detect's cost.
+void BM_Detect_Sentences_NoWordModel(benchmark::State& state) { DetectModern(state, SentenceMix(), false); }
+void BM_Detect_WordPairs_NoWordModel(benchmark::State& state) { DetectModern(state, WordPairs(), false); }
 
 void BM_DetectSpans_MixedDocument(benchmark::State& state) {
   const std::string& doc = MixedDocument();
@@ -201,6 +206,8 @@ BENCHMARK(BM_DetectLanguages_WordPairs);
 BENCHMARK(BM_DetectLanguage_LongDocuments);
 BENCHMARK(BM_Detect_Sentences);
 BENCHMARK(BM_Detect_WordPairs);
+BENCHMARK(BM_Detect_Sentences_NoWordModel);
+BENCHMARK(BM_Detect_WordPairs_NoWordModel);
 BENCHMARK(BM_DetectSpans_MixedDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DetectLanguages_LongDocuments);
 BENCHMARK(BM_DetectLanguages_ScanWholeDocuments);

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: Apache-2.0
 # Rebuilds the trainers and regenerates, from the whole corpus, the 49 tables
 # of data/ngrams/ and the close groups' word model of data/wordmodel/, with
-# their licence records (data/provenance/ngrams-*.tsv), data/LICENSES.md and
+# their licence records (data/provenance/ngrams-*.tsv, wordmodel-*.tsv), data/LICENSES.md and
 # debian/copyright; or, with --check, confirms that regenerating gives the
 # committed files and records byte for byte (nothing in the repository is
 # touched).
@@ -36,6 +36,8 @@ records="$(mktemp -d)"
 trap 'rm -rf "$records"' EXIT
 /usr/bin/python3 "$repo/tools/licenses/provenance.py" ngrams --corpus "$corpus" --tables "$repo/data/ngrams" \
   --out "$records" >/dev/null
+/usr/bin/python3 "$repo/tools/licenses/provenance.py" wordmodel --corpus "$corpus" --wordmodel "$repo/data/wordmodel" \
+  --out "$records" >/dev/null
 
 build="${ZL_BUILD_DIR:-$repo/build-regenerate}"
 cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZL_BUILD_TESTS=OFF \
@@ -48,7 +50,7 @@ if [[ $check -eq 0 ]]; then
   "$trainer" --corpus "$corpus" --out "$repo/data/ngrams" --quiet --jobs "${JOBS:-6}" "$@"
   "$wordmodel" --corpus "$corpus" --out "$repo/data/wordmodel"
   mkdir -p "$repo/data/provenance"
-  cp "$records"/ngrams-*.tsv "$repo/data/provenance/"
+  cp "$records"/ngrams-*.tsv "$records"/wordmodel-*.tsv "$repo/data/provenance/"
   /usr/bin/python3 "$repo/tools/licenses/write_licenses.py"
   /usr/bin/python3 "$repo/tools/licenses/write_copyright.py"
   echo "regenerate-ngrams: wrote $repo/data/ngrams, $repo/data/wordmodel and their licence records"
@@ -75,7 +77,7 @@ for kind in ngrams:txt wordmodel:tsv wordmodel/short:tsv; do
     [[ -e "$repo/data/$dir/$name" ]] || { echo "regenerate-ngrams: data/$dir/$name is missing" >&2; status=1; }
   done
 done
-for file in "$records"/ngrams-*.tsv; do
+for file in "$records"/ngrams-*.tsv "$records"/wordmodel-*.tsv; do
   name="$(basename "$file")"
   if ! cmp -s "$file" "$repo/data/provenance/$name"; then
     echo "regenerate-ngrams: data/provenance/$name differs from the record of a fresh regeneration" >&2

@@ -37,18 +37,19 @@ std::vector<std::string> CloseGroupOf(const std::string& code) {
   return out;
 }
 
-std::string DecideCloseGroup(const std::u16string& text, const std::vector<std::string>& languages,
-                             const CloseGroupSettings& settings) {
-  auto first = std::find_if(languages.begin(), languages.end(), [](const std::string& c) { return !IsCounter(c); });
-  if (first == languages.end()) return "";
-  const std::string& leader = *first;
-  const Group* group = GroupOf(leader);
-  if (group == nullptr) return leader;
+namespace {
 
+// The decision among `group` given each member's n-gram term (`ngrams`, null:
+// computed here from the text).
+std::string Decide(const std::u16string& text, const std::string& leader, const Group& group, const double* given,
+                   const CloseGroupSettings& settings) {
+  double ngramTerm[kMaxMembers] = {};
+  std::vector<double> ngrams;
   std::size_t positions[kMaxMembers];
-  for (std::size_t m = 0; m < group->memberCount; ++m) positions[m] = PositionOf(group->members[m]);
-
-  std::vector<double> ngrams(Languages::Instance().Entries().size(), 0.0);
+  if (given == nullptr) {
+    for (std::size_t m = 0; m < group.memberCount; ++m) positions[m] = PositionOf(group.members[m]);
+    ngrams.assign(Languages::Instance().Entries().size(), 0.0);
+  }
   double words[kMaxMembers] = {};
   std::size_t known = 0;
   std::u16string word;
@@ -57,25 +58,46 @@ std::string DecideCloseGroup(const std::u16string& text, const std::vector<std::
   for (std::size_t position = 0;;) {
     NextWord(text, position, word);
     if (word.empty()) break;
-    AddLogLikelihoods(word, ngrams, bag);
+    if (given == nullptr) AddLogLikelihoods(word, ngrams, bag);
     wordmodel::ToKey(word, key);
-    const WordEntry* entry = wordmodel::FindWord(group->words, group->wordCount, key);
+    const WordEntry* entry = wordmodel::FindWord(group.words, group.wordCount, key);
     if (entry == nullptr) continue;
     ++known;
-    for (std::size_t m = 0; m < group->memberCount; ++m)
+    for (std::size_t m = 0; m < group.memberCount; ++m)
       words[m] += std::log(wordmodel::FrequencyOf(entry->frequency[m]) + settings.smoothing);
   }
   if (known == 0) return leader;
+  for (std::size_t m = 0; m < group.memberCount; ++m)
+    ngramTerm[m] = given != nullptr ? given[m] : positions[m] != kNoLanguage ? ngrams[positions[m]] : 0.0;
 
   // Ties keep the scorer's leader.
   std::size_t best = 0;
-  while (group->members[best] != leader) ++best;
-  auto total = [&](std::size_t m) {
-    return settings.prior * (positions[m] != kNoLanguage ? ngrams[positions[m]] : 0.0) + words[m];
-  };
-  for (std::size_t m = 0; m < group->memberCount; ++m)
+  while (group.members[best] != leader) ++best;
+  auto total = [&](std::size_t m) { return settings.prior * ngramTerm[m] + words[m]; };
+  for (std::size_t m = 0; m < group.memberCount; ++m)
     if (total(m) > total(best)) best = m;
-  return group->members[best];
+  return group.members[best];
+}
+
+}  // namespace
+
+std::string DecideCloseGroup(const std::u16string& text, const std::vector<std::string>& languages,
+                             const CloseGroupSettings& settings) {
+  auto first = std::find_if(languages.begin(), languages.end(), [](const std::string& c) { return !IsCounter(c); });
+  if (first == languages.end()) return "";
+  const Group* group = GroupOf(*first);
+  if (group == nullptr) return *first;
+  return Decide(text, *first, *group, nullptr, settings);
+}
+
+std::string DecideCloseGroupWithPrior(const std::u16string& text, const std::string& leader,
+                                      const std::function<double(const std::string&)>& prior,
+                                      const CloseGroupSettings& settings) {
+  const Group* group = GroupOf(leader);
+  if (group == nullptr) return leader;
+  double given[kMaxMembers] = {};
+  for (std::size_t m = 0; m < group->memberCount; ++m) given[m] = prior(group->members[m]);
+  return Decide(text, leader, *group, given, settings);
 }
 
 }  // namespace zerin

@@ -12,6 +12,7 @@
 #ifndef ZERIN_MODELS_CLOSEGROUPMODEL_H_
 #define ZERIN_MODELS_CLOSEGROUPMODEL_H_
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,14 @@ struct CloseGroupSettings {
 // code 5 like the scorer before it).
 std::string DecideCloseGroup(const std::u16string& text, const std::vector<std::string>& languages,
                              const CloseGroupSettings& settings = {});
+
+// The same decision with the n-gram term given: `prior(member)` returns N of
+// that member (a code of CloseGroupOf(leader)) up to a constant shared by all
+// members, for example the scorer's mid bounds after it read the whole text;
+// nothing is scored again. Returns `leader` when it belongs to no group.
+std::string DecideCloseGroupWithPrior(const std::u16string& text, const std::string& leader,
+                                      const std::function<double(const std::string&)>& prior,
+                                      const CloseGroupSettings& settings = {});
 
 // The members of the close group of `code` (itself included), or an empty
 // list when it belongs to none.

@@ -19,8 +19,8 @@ bool IsCounter(std::string_view code) { return code == "NGramCount" || code == "
 
 }  // namespace
 
-std::optional<std::string> DecideShortText(const std::u16string& text, const std::vector<std::string>& languages,
-                                           const ShortTextSettings& settings) {
+std::optional<std::vector<ShortTextScore>> ScoreShortText(const std::u16string& text,
+                                                          const ShortTextSettings& settings) {
   std::vector<std::u16string> words;
   std::u16string word;
   for (std::size_t position = 0;;) {
@@ -31,8 +31,6 @@ std::optional<std::string> DecideShortText(const std::u16string& text, const std
     words.push_back(word);
   }
   if (words.empty()) return std::nullopt;
-  auto first = std::find_if(languages.begin(), languages.end(), [](const std::string& c) { return !IsCounter(c); });
-  const std::string leader = first != languages.end() ? *first : std::string();
 
   std::vector<std::string> keys(words.size());
   for (std::size_t w = 0; w < words.size(); ++w) wordmodel::ToKey(words[w], keys[w]);
@@ -48,8 +46,7 @@ std::optional<std::string> DecideShortText(const std::u16string& text, const std
   NGramBag bag;
   for (const std::u16string& w : words) AddLogLikelihoods(w, ngrams, bag);
 
-  std::string best;
-  double bestScore = 0;
+  std::vector<ShortTextScore> scores;
   for (std::size_t l = 0; l < wordmodel::kShortListCount; ++l) {
     if (positions[l] == kNoLanguage || !gate[positions[l]]) continue;
     const WordList& list = wordmodel::kShortLists[l];
@@ -59,10 +56,24 @@ std::optional<std::string> DecideShortText(const std::u16string& text, const std
       score += std::log(entry != nullptr ? wordmodel::FrequencyOf(entry->frequency)
                                          : settings.absentShare * std::max(1.0, wordmodel::FrequencyOf(list.lowest)));
     }
-    const bool better = best.empty() || score > bestScore || (score == bestScore && list.code == leader);
+    scores.push_back({list.code, score});
+  }
+  return scores;
+}
+
+std::optional<std::string> DecideShortText(const std::u16string& text, const std::vector<std::string>& languages,
+                                           const ShortTextSettings& settings) {
+  const std::optional<std::vector<ShortTextScore>> scores = ScoreShortText(text, settings);
+  if (!scores) return std::nullopt;
+  auto first = std::find_if(languages.begin(), languages.end(), [](const std::string& c) { return !IsCounter(c); });
+  const std::string leader = first != languages.end() ? *first : std::string();
+  std::string best;
+  double bestScore = 0;
+  for (const ShortTextScore& s : *scores) {
+    const bool better = best.empty() || s.score > bestScore || (s.score == bestScore && s.code == leader);
     if (better) {
-      best = list.code;
-      bestScore = score;
+      best = s.code;
+      bestScore = s.score;
     }
   }
   return best;

@@ -49,6 +49,17 @@ struct ShortTextSettings {
 std::optional<std::string> DecideShortText(const std::u16string& text, const std::vector<std::string>& languages,
                                            const ShortTextSettings& settings = {});
 
+// The scores DecideShortText compares: one per language that passes the gate,
+// in the order of the lists (code order). std::nullopt when the decision does
+// not apply; an empty list when no language passes the gate. Their margins
+// give a short-text answer its confidence.
+struct ShortTextScore {
+  const char* code;  // static storage
+  double score;
+};
+std::optional<std::vector<ShortTextScore>> ScoreShortText(const std::u16string& text,
+                                                          const ShortTextSettings& settings = {});
+
 }  // namespace zerin
 
 #endif  // ZERIN_MODELS_SHORTTEXTMODEL_H_

@@ -7,13 +7,16 @@ namespace zerin::modern::calibration {
 
 // ln T(n) = c0 + c1 x + c2 x^2 with x = min(ln n, c3) for n scored n-grams (c3:
 // the largest ln n fitted on): for the scorer's answers, and for the stop-word
-// answers' bounds read until one language led.
-inline constexpr double kLogTemperature[4] = {0.464099, 0.560229, -0.0339336, 7.282};
-inline constexpr double kStopWordLogTemperature[4] = {-4.39945, 2.77312, -0.310041, 6.775};
+// answers' bounds read until one language led, and for the word model's answers.
+inline constexpr double kLogTemperature[4] = {0.225558, 0.612126, -0.0361325, 7.283};
+inline constexpr double kWordModelLogTemperature[4] = {-2.17048, 1.04143, -0.0330815, 7.283};
+// For the short-text model's answers, over its own scores.
+inline constexpr double kShortTextLogTemperature[4] = {2.30312, -1.31116, 0.194439, 5.05};
+inline constexpr double kStopWordLogTemperature[4] = {-58.3551, 27.7694, -3.20302, 6.772};
 // The share of right answers of the stop-word fast path.
-inline constexpr double kStopWordConfidence = 0.8016;
+inline constexpr double kStopWordConfidence = 0.9979;
 // From this confidence on, 99 % of sentence answers are right.
-inline constexpr double kReliableConfidence = 0.844;
+inline constexpr double kReliableConfidence = 0.714;
 
 }  // namespace zerin::modern::calibration
 

@@ -12,9 +12,12 @@
 
 namespace zerin::modern {
 
-// How the bounds were read: to the scorer's own answer, or, for an answer of
-// the stop-word fast path, only until one language clearly led (fitted apart).
-enum class Reading { kScorer, kStopWords };
+// Whose answer the bounds give a confidence: the scorer's own, the stop-word
+// fast path's (bounds read only until one language clearly led), or the word
+// model's among close languages (which may answer a language below the
+// scorer's leader); each has its temperatures fitted apart. kShortText: a
+// softmax over the short-text model's own scores instead of the bounds.
+enum class Reading { kScorer, kStopWords, kWordModel, kShortText };
 
 // The softmax temperature for a text of `ngrams` scored n-grams (at least 1).
 double Temperature(std::uint32_t ngrams, Reading reading);

@@ -6,13 +6,16 @@
 #include <algorithm>
 #include <cstdint>
 #include <numeric>
+#include <optional>
 #include <span>
 
 #include "Zerin.h"
 #include "detect/FastScorer.h"
 #include "detect/LanguageCode.h"
 #include "detect/StopWords.h"
+#include "models/CloseGroupModel.h"
 #include "models/Languages.h"
+#include "models/ShortTextModel.h"
 #include "modern/CalibrationConstants.h"
 #include "modern/Confidence.h"
 #include "modern/MixedScriptDecision.h"
@@ -74,31 +77,100 @@ bool SameCode(const std::u16string& wide, const std::string& narrow) {
   return true;
 }
 
-// The place where a ranked scorer answer among close languages may be decided
-// again (by the word model, with Method::kWordModel, when options.word_model):
-// `bounds` are every eligible language's bounds at the scorer's answer, which
-// `detection.language` holds; a re-decision sets language and method, and the
-// candidates and confidence then follow from the new answer.
-void Redecide(const std::u16string& /*text*/, const DetectOptions& /*options*/, Bounds /*bounds*/,
-              Detection& /*detection*/) {}
+bool Eligible(const DetectOptions& options, std::string_view code) {
+  return options.languages.empty() ||
+         std::find(options.languages.begin(), options.languages.end(), code) != options.languages.end();
+}
+
+// Decides again with the word model (options.word_model): a text of one or two
+// words among every eligible language by the short-text lists, a longer one
+// among the close group of the answer (hr/bs/sl, ms/id, no/da/sv, es/ca/gl/pt,
+// ...), never outside options.languages. The short-text model may answer a
+// text the scorer left undetermined. When the model applies, its answer (the
+// same or another) becomes the detection's with Method::kWordModel. Returns the answer's confidence when the short-text
+// model decided (a softmax over its scores: the scorer's bounds say little
+// about a word-level decision); otherwise the confidence follows from the
+// bounds.
+std::optional<double> Redecide(const std::u16string& text, const DetectOptions& options, std::uint32_t ngrams,
+                               Bounds whole, Detection& detection) {
+  if (!options.word_model) return std::nullopt;
+  if (std::optional<std::vector<ShortTextScore>> scores = ScoreShortText(text)) {
+    // The best eligible language; ties keep the scorer's answer.
+    const ShortTextScore* best = nullptr;
+    for (const ShortTextScore& s : *scores) {
+      if (!Eligible(options, s.code)) continue;
+      if (best == nullptr || s.score > best->score || (s.score == best->score && detection.language == s.code))
+        best = &s;
+    }
+    if (best == nullptr) return std::nullopt;
+    const modern::Softmax softmax(best->score, ngrams, modern::Reading::kShortText);
+    double sum = 0;
+    for (const ShortTextScore& s : *scores)
+      if (Eligible(options, s.code)) sum += softmax.Weight(s.score);
+    detection.status = Status::kOk;
+    detection.language = best->code;
+    detection.method = Method::kWordModel;
+    return 1.0 / sum;
+  }
+  if (detection.language.empty() || CloseGroupOf(detection.language).empty()) return std::nullopt;
+  // When the scorer read the whole text, its mid bounds are the members'
+  // n-gram terms (up to a constant they share): nothing is scored again.
+  const std::vector<std::string> members = CloseGroupOf(detection.language);
+  const bool known = !whole.empty() && std::all_of(members.begin(), members.end(), [&](const std::string& m) {
+    return std::any_of(whole.begin(), whole.end(), [&](const auto& b) { return SameCode(*b.code, m); });
+  });
+  std::string answer =
+      known ? DecideCloseGroupWithPrior(text, detection.language,
+                                        [&](const std::string& m) {
+                                          for (const auto& b : whole)
+                                            if (SameCode(*b.code, m)) return b.mid;
+                                          return 0.0;
+                                        })
+            : DecideCloseGroup(text, {detection.language});
+  if (answer.empty() || !Eligible(options, answer)) return std::nullopt;
+  detection.language = std::move(answer);
+  detection.method = Method::kWordModel;
+  return std::nullopt;
+}
 
 // The candidates: the answer first (when there is one), then the others by
 // mid bound (equal mids in registry order, which is code order), at most
 // `max` (all when negative); the confidences from the softmax over all.
-void FillCandidates(ThreadState& state, Bounds bounds, int max, Detection& d) {
+// `answerConfidence`, when given, replaces the answer's confidence, and the
+// others' shrink in proportion so that all still sum to 1.
+void FillCandidates(ThreadState& state, Bounds bounds, int max, std::optional<double> answerConfidence,
+                    Detection& d) {
   const std::size_t n = bounds.size();
-  if (n == 0) return;
+  if (n == 0) {
+    // Nothing the scorer knows: a word-model answer alone.
+    if (answerConfidence && !d.language.empty()) {
+      d.confidence = *answerConfidence;
+      if (max != 0) d.candidates.push_back({d.language, 0.0, d.confidence});
+    }
+    return;
+  }
   double top = bounds[0].mid;
   for (const auto& b : bounds) top = std::max(top, b.mid);
   const modern::Softmax softmax(
       top, state.final.ngramCount,
-      d.method == Method::kStopWords ? modern::Reading::kStopWords : modern::Reading::kScorer);
+      d.method == Method::kStopWords   ? modern::Reading::kStopWords
+      : d.method == Method::kWordModel ? modern::Reading::kWordModel
+                                       : modern::Reading::kScorer);
   double sum = 0;
   for (const auto& b : bounds) sum += softmax.Weight(b.mid);
   std::size_t answer = n;
   for (std::size_t i = 0; i < n && !d.language.empty(); ++i)
     if (SameCode(*bounds[i].code, d.language)) answer = i;
-  if (answer < n) d.confidence = softmax.Weight(bounds[answer].mid) / sum;
+  // The others' confidences are their weights times `scale`.
+  double scale = 1.0 / sum;
+  if (answer < n) {
+    const double weight = softmax.Weight(bounds[answer].mid);
+    d.confidence = weight / sum;
+    if (answerConfidence) {
+      d.confidence = *answerConfidence;
+      scale = sum > weight ? (1.0 - d.confidence) / (sum - weight) : 0.0;
+    }
+  }
 
   const std::size_t wanted = max < 0 ? n : std::min<std::size_t>(static_cast<std::size_t>(max), n);
   if (wanted == 0) return;
@@ -113,11 +185,18 @@ void FillCandidates(ThreadState& state, Bounds bounds, int max, Detection& d) {
                     });
   d.candidates.reserve(wanted);
   auto add = [&](std::size_t i) {
-    d.candidates.push_back({NarrowCode(*bounds[i].code), bounds[i].mid, softmax.Weight(bounds[i].mid) / sum});
+    d.candidates.push_back({NarrowCode(*bounds[i].code), bounds[i].mid,
+                            i == answer ? d.confidence : softmax.Weight(bounds[i].mid) * scale});
   };
   if (answer < n) add(answer);
   for (std::size_t k = 0; k < ranked && d.candidates.size() < wanted; ++k)
     if (state.order[k] != answer) add(state.order[k]);
+}
+
+// The bounds when the scorer read the whole text (it may stop only once
+// `threshold` words are counted), else none.
+Bounds WholeRead(const ThreadState& state, std::uint32_t threshold, const DetectOptions& options, Bounds bounds) {
+  return options.whole_text || state.final.wordCount < threshold ? bounds : Bounds{};
 }
 
 Detection DetectWellFormed(const std::u16string& text, const DetectOptions& options) {
@@ -145,38 +224,62 @@ Detection DetectWellFormed(const std::u16string& text, const DetectOptions& opti
     // leads after a few words (with temperatures fitted apart): four words
     // calibrate as well as the whole text (one does not) at a fraction of
     // the cost.
-    const std::uint32_t threshold = !byStopWords.empty() && !options.whole_text ? kConfidenceThreshold
-                                    : options.threshold > 0 ? static_cast<std::uint32_t>(options.threshold)
-                                                            : kDefaultThreshold;
     LanguageScores scores;
-    const tZerinLanguageResult result =
-        state.scorer.ScoreText(threshold, text, options.languages, options.whole_text, scores);
-    d.ngram_count = state.final.ngramCount;
-    d.word_count = state.final.wordCount;
-    // Without recorded bounds (a scorer without the n-gram index), the listed entries.
-    Bounds bounds = state.final.bounds;
-    state.listed.clear();
-    if (bounds.empty() && scores.Size() > 2) {
-      for (std::size_t i = 0; i + 2 < scores.Size(); ++i)
-        state.listed.push_back({&scores.At(i).name, scores.At(i).value, scores.At(i).value, scores.At(i).value});
-      bounds = state.listed;
+    tZerinLanguageResult result = ResultUndetermined;
+    Bounds bounds;
+    std::uint32_t threshold = 0;
+    auto score = [&] {
+      threshold = !byStopWords.empty() && !options.whole_text ? kConfidenceThreshold
+                                      : options.threshold > 0 ? static_cast<std::uint32_t>(options.threshold)
+                                                              : kDefaultThreshold;
+      result = state.scorer.ScoreText(threshold, text, options.languages, options.whole_text, scores);
+      d.ngram_count = state.final.ngramCount;
+      d.word_count = state.final.wordCount;
+      // Without recorded bounds (a scorer without the n-gram index), the listed entries.
+      bounds = state.final.bounds;
+      state.listed.clear();
+      if (bounds.empty() && scores.Size() > 2) {
+        for (std::size_t i = 0; i + 2 < scores.Size(); ++i)
+          state.listed.push_back({&scores.At(i).name, scores.At(i).value, scores.At(i).value, scores.At(i).value});
+        bounds = state.listed;
+      }
+    };
+    score();
+    // With the word model, a stop-word answer the scorer's leader contradicts
+    // (Danish read as German, Sesotho as French) is not taken: the scorer
+    // reads the text as it would without the fast path.
+    if (!byStopWords.empty() && options.word_model && !bounds.empty()) {
+      const auto leader = std::max_element(bounds.begin(), bounds.end(), [](const auto& x, const auto& y) {
+        return x.mid < y.mid;
+      });
+      if (!SameCode(*leader->code, byStopWords)) {
+        byStopWords.clear();
+        score();
+      }
     }
+    std::optional<double> answerConfidence;
     if (!byStopWords.empty()) {
       d.status = Status::kOk;
       d.method = Method::kStopWords;
       d.language = std::move(byStopWords);
+      // The stop-word lists are shared by close languages (Catalan sentences
+      // often reach the Spanish list first), and say little about one or two
+      // words: the word model decides again.
+      answerConfidence = Redecide(text, options, state.final.ngramCount, WholeRead(state, threshold, options, bounds), d);
       // Without bounds (nothing the scorer knows), the share of right stop-word answers.
-      if (bounds.empty()) {
+      if (bounds.empty() && !answerConfidence) {
         d.confidence = modern::StopWordConfidence();
         if (options.max_candidates != 0) d.candidates.push_back({d.language, 0.0, d.confidence});
       }
-    } else if (result == ResultSuccess) {
-      d.status = Status::kOk;
-      d.method = Method::kNGrams;
-      d.language = ChosenLanguage(scores);
-      Redecide(text, options, bounds, d);
+    } else {
+      if (result == ResultSuccess) {
+        d.status = Status::kOk;
+        d.method = Method::kNGrams;
+        d.language = ChosenLanguage(scores);
+      }
+      answerConfidence = Redecide(text, options, state.final.ngramCount, WholeRead(state, threshold, options, bounds), d);
     }
-    FillCandidates(state, bounds, options.max_candidates, d);
+    FillCandidates(state, bounds, options.max_candidates, answerConfidence, d);
   } catch (const ZerinLanguageException&) {
     Detection failed;
     failed.status = Status::kFailure;

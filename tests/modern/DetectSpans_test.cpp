@@ -80,6 +80,23 @@ TEST(DetectSpansTest, CloseLanguagesOfOneDocumentAreDecidedTogether) {
   EXPECT_EQ(Languages(r), (std::vector<std::string>{"bs", "fr", "bs"}));
 }
 
+TEST(DetectSpansTest, TheWordModelDecidesSpansOfACloseGroup) {
+  // The scorer reads these as Croatian and Danish; their words are Bosnian and Norwegian.
+  const std::string bosnian = "Svako ima pravo na državljanstvo. Niko ne smije samovoljno biti lišen svoje imovine.";
+  const std::string norwegian = "Det var fire hundre andre også. Det bør også behandlingstilbudet være.";
+  const std::string text = bosnian + " " + kFrench + " " + norwegian;
+  DetectOptions plain;
+  plain.word_model = false;
+  EXPECT_EQ(Languages(DetectSpans(text, plain)), (std::vector<std::string>{"hr", "fr", "da"}));
+  const SpanResult r = DetectSpans(text);
+  ExpectCover(text, r);
+  EXPECT_EQ(Languages(r), (std::vector<std::string>{"bs", "fr", "no"}));
+  // A restricted list is never answered outside.
+  DetectOptions restricted;
+  restricted.languages = {"hr", "fr", "da"};
+  EXPECT_EQ(Languages(DetectSpans(text, restricted)), (std::vector<std::string>{"hr", "fr", "da"}));
+}
+
 TEST(DetectSpansTest, TextsWithoutLettersToJudge) {
   const struct {
     std::string text;

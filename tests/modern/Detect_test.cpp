@@ -129,6 +129,69 @@ TEST(Detect, AStopWordAnswerTheScorerDoubtsIsNotReliable) {
   EXPECT_EQ(d.candidates[1].language, "ca");
 }
 
+// Texts whose scorer answer (word_model off) the word model turns to the
+// right member of a close group, or, for a short text, to the right language.
+struct WordModelCase {
+  const char* text;
+  const char* scorer;  // the answer without the word model
+  zerin::Method scorerMethod;
+  const char* words;   // the word model's (and the right) answer
+};
+const WordModelCase kWordModelCases[] = {
+    {"Svako ima pravo na državljanstvo.", "hr", zerin::Method::kNGrams, "bs"},
+    {"I ne ovo nije propaganda već istina.", "bs", zerin::Method::kNGrams, "hr"},
+    {"Setiap orang berhak memiliki harta secara bersendirian serta secara berkongsi dengan orang lain.", "id",
+     zerin::Method::kNGrams, "ms"},
+    {"Ia lahir di Connecticut, berkuliah di Yale.", "ms", zerin::Method::kNGrams, "id"},
+    {"Ingen kan tvinges til at være medlem af en forening.", "no", zerin::Method::kNGrams, "da"},
+    {"Det var fire hundre andre også.", "da", zerin::Method::kNGrams, "no"},
+    // A stop-word answer of a close-group member is decided again.
+    {"Considerem que el menyspreu de la llei i la por de la gent han portat el país a la misèria que tots veiem.",
+     "es", zerin::Method::kStopWords, "ca"},
+    // One word: the short-text lists.
+    {"Hola", "st", zerin::Method::kNGrams, "es"},
+};
+
+TEST(Detect, TheWordModelDecidesAmongCloseLanguages) {
+  for (const WordModelCase& c : kWordModelCases) {
+    const zerin::Detection plain = zerin::Detect(c.text, Plain());
+    EXPECT_EQ(plain.language, c.scorer) << c.text;
+    EXPECT_EQ(plain.method, c.scorerMethod) << c.text;
+
+    zerin::DetectOptions options;
+    options.max_candidates = -1;
+    const zerin::Detection d = zerin::Detect(c.text, options);
+    ASSERT_EQ(d.status, zerin::Status::kOk) << c.text;
+    EXPECT_EQ(d.language, c.words) << c.text;
+    EXPECT_EQ(d.method, zerin::Method::kWordModel) << c.text;
+    ASSERT_FALSE(d.candidates.empty()) << c.text;
+    EXPECT_EQ(d.candidates[0].language, d.language) << c.text;
+    EXPECT_EQ(d.candidates[0].confidence, d.confidence) << c.text;
+    EXPECT_GT(d.confidence, 0.0) << c.text;
+    double sum = 0;
+    for (const zerin::Candidate& candidate : d.candidates) sum += candidate.confidence;
+    EXPECT_NEAR(sum, 1.0, 1e-6) << c.text;
+    EXPECT_EQ(zerin::Detect(std::u16string_view(Utf16(c.text)), options).language, d.language) << c.text;
+
+    // A restricted list is never answered outside: without the word model's
+    // answer among them, the answer stays within the list.
+    zerin::DetectOptions restricted;
+    restricted.languages = {c.scorer, "en"};
+    const zerin::Detection r = zerin::Detect(c.text, restricted);
+    EXPECT_EQ(r.status, zerin::Status::kOk) << c.text;
+    EXPECT_TRUE(r.language == c.scorer || r.language == "en") << c.text << " " << r.language;
+    for (const zerin::Candidate& candidate : r.candidates)
+      EXPECT_TRUE(candidate.language == c.scorer || candidate.language == "en") << c.text;
+    // With it among them, the word model decides as before.
+    restricted.languages = {c.scorer, c.words};
+    EXPECT_EQ(zerin::Detect(c.text, restricted).language, c.words) << c.text;
+  }
+}
+
+TEST(Detect, TheOriginalInterfaceKeepsTheScorersAnswer) {
+  for (const WordModelCase& c : kWordModelCases) EXPECT_EQ(Original(c.text, {}, false), c.scorer) << c.text;
+}
+
 TEST(Detect, ShortGuessesAreNotReliable) {
   for (const char* text : {"Hola", "x"}) {
     const zerin::Detection d = zerin::Detect(text, Plain());

@@ -2,8 +2,10 @@
 # SPDX-License-Identifier: Apache-2.0
 """Fits and reports the confidence calibration of zerin::Detect.
 
-  calibrate.py fit DUMP HEADER      fits the constants on the even lines of every
-                                    development-set file and writes HEADER
+  calibrate.py fit DUMP PLAIN HEADER  fits the constants on the even lines of every
+                                    development-set file and writes HEADER (the
+                                    scorer's temperature from PLAIN, the dump
+                                    made with the word model off)
   calibrate.py report DUMP MD PNG   measures the library's confidences (DUMP made
                                     with the fitted constants built in) on the odd
                                     lines and writes the report and the plot
@@ -24,35 +26,44 @@ import numpy as np
 from scipy.optimize import minimize
 
 CATEGORIES = ["sentences", "word-pairs", "single-words"]
-METHOD_STOP_WORDS, METHOD_NGRAMS = 1, 2
+METHOD_STOP_WORDS, METHOD_NGRAMS, METHOD_WORD_MODEL = 1, 2, 3
 RELIABLE_TARGET = 0.99
 RELIABLE_MARGIN = 0.003  # chosen on the fitting half at 99.3 % so that the other half keeps 99 %
 BINS = 10
+
+
+def parse_scores(field):
+    codes, scores = [], []
+    if field:
+        for entry in field.split(","):
+            code, score = entry.split(":")
+            codes.append(code)
+            scores.append(float(score))
+    return codes, scores
 
 
 def read(path):
     items = []
     with open(path, encoding="utf-8") as f:
         for line in f:
-            category, truth, number, answer, method, confidence, ngrams, candidates = line.rstrip("\n").split("\t")
-            codes, scores = [], []
-            if candidates:
-                for entry in candidates.split(","):
-                    code, score = entry.split(":")
-                    codes.append(code)
-                    scores.append(float(score))
+            category, truth, number, answer, method, confidence, ngrams, candidates, short = \
+                line.rstrip("\n").split("\t")
+            codes, scores = parse_scores(candidates)
+            short_codes, short_scores = parse_scores(short)
             items.append(dict(category=category, truth=truth, line=int(number), answer=answer, method=int(method),
-                              confidence=float(confidence), ngrams=int(ngrams), codes=codes, scores=scores))
+                              confidence=float(confidence), ngrams=int(ngrams), codes=codes, scores=scores,
+                              short_codes=short_codes, short_scores=short_scores))
     return items
 
 
-def scorer_matrix(items):
-    """Per item: the other candidates' score minus the answer's (padded with -inf), ln n, correct."""
-    width = max(len(i["scores"]) for i in items)
+def scorer_matrix(items, prefix=""):
+    """Per item: the other candidates' score minus the answer's (padded with -inf), ln n, correct; prefix
+    "short_" reads the short-text model's scores instead of the bounds."""
+    width = max(len(i[prefix + "scores"]) for i in items)
     gaps = np.full((len(items), width), -np.inf)
     for row, item in enumerate(items):
-        scores = np.array(item["scores"])
-        gaps[row, :len(scores)] = scores - scores[item["codes"].index(item["answer"])]
+        scores = np.array(item[prefix + "scores"])
+        gaps[row, :len(scores)] = scores - scores[item[prefix + "codes"].index(item["answer"])]
     logn = np.log(np.maximum([i["ngrams"] for i in items], 1).astype(float))
     right = np.array([i["answer"] == i["truth"] for i in items], dtype=float)
     return gaps, logn, right
@@ -69,10 +80,11 @@ def log_loss(c, gaps, logn, right):
     return -np.mean(right * np.log(p) + (1 - right) * np.log(1 - p))
 
 
-def fit(dump, header):
+def fit(dump, plain_dump, header):
     items = [i for i in read(dump) if i["line"] % 2 == 0 and i["answer"] != "und"]
-    def fit_temperature(scored):
-        gaps, logn, right = scorer_matrix(scored)
+    plain = [i for i in read(plain_dump) if i["line"] % 2 == 0 and i["answer"] != "und"]
+    def fit_temperature(scored, prefix=""):
+        gaps, logn, right = scorer_matrix(scored, prefix)
         result = minimize(log_loss, np.array([0.0, 1.0, 0.0]), args=(gaps, logn, right), method="Nelder-Mead",
                           options=dict(xatol=1e-7, fatol=1e-10, maxiter=20000, maxfev=40000))
         c = [float(f"{x:.6g}") for x in result.x]
@@ -82,11 +94,21 @@ def fit(dump, header):
 
     confidence = {}
     constants = {}
-    for method in (METHOD_NGRAMS, METHOD_STOP_WORDS):
-        scored = [i for i in items if i["method"] == method and i["scores"]]
+    # The scorer's own answers on every text (with the word model on, most
+    # short texts are the word model's), the others with the default options.
+    constants[METHOD_NGRAMS], _ = fit_temperature([i for i in plain if i["method"] == METHOD_NGRAMS and i["scores"]])
+    for method in (METHOD_STOP_WORDS, METHOD_WORD_MODEL):
+        scored = [i for i in items if i["method"] == method and i["scores"] and not i["short_scores"]]
         constants[method], p = fit_temperature(scored)
         confidence.update({id(i): float(x) for i, x in zip(scored, p)})
-    c, cs = constants[METHOD_NGRAMS], constants[METHOD_STOP_WORDS]
+    scored = [i for i in items if i["method"] == METHOD_NGRAMS and i["scores"]]
+    gaps, logn, _ = scorer_matrix(scored)
+    c = constants[METHOD_NGRAMS]
+    confidence.update({id(i): float(x) for i, x in zip(scored, answer_confidence(c, gaps, np.minimum(logn, c[3])))})
+    short = [i for i in items if i["method"] == METHOD_WORD_MODEL and i["short_scores"]]
+    ct, p = fit_temperature(short, "short_")
+    confidence.update({id(i): float(x) for i, x in zip(short, p)})
+    c, cs, cw = constants[METHOD_NGRAMS], constants[METHOD_STOP_WORDS], constants[METHOD_WORD_MODEL]
     stop = [i for i in items if i["method"] == METHOD_STOP_WORDS]
     stop_confidence = round(sum(i["answer"] == i["truth"] for i in stop) / max(len(stop), 1), 4)
 
@@ -115,8 +137,11 @@ namespace zerin::modern::calibration {{
 
 // ln T(n) = c0 + c1 x + c2 x^2 with x = min(ln n, c3) for n scored n-grams (c3:
 // the largest ln n fitted on): for the scorer's answers, and for the stop-word
-// answers' bounds read until one language led.
+// answers' bounds read until one language led, and for the word model's answers.
 inline constexpr double kLogTemperature[4] = {{{c[0]!r}, {c[1]!r}, {c[2]!r}, {c[3]!r}}};
+inline constexpr double kWordModelLogTemperature[4] = {{{cw[0]!r}, {cw[1]!r}, {cw[2]!r}, {cw[3]!r}}};
+// For the short-text model's answers, over its own scores.
+inline constexpr double kShortTextLogTemperature[4] = {{{ct[0]!r}, {ct[1]!r}, {ct[2]!r}, {ct[3]!r}}};
 inline constexpr double kStopWordLogTemperature[4] = {{{cs[0]!r}, {cs[1]!r}, {cs[2]!r}, {cs[3]!r}}};
 // The share of right answers of the stop-word fast path.
 inline constexpr double kStopWordConfidence = {stop_confidence!r};
@@ -167,7 +192,7 @@ def report(dump, md, png):
            "every eligible language, at a temperature T(n) = exp(c0 + c1 x + c2 x^2), x = ln n (held at the "
            "largest value fitted on), of the number n of scored n-grams; an answer of the stop-word fast path gets the confidence of the language it names under "
            "a softmax of the same form, with constants of its own, over the bounds the scorer reaches when it reads "
-           "the text only until one language clearly leads. The constants "
+           "the text only until one language clearly leads; an answer the word model gives among close languages (a text whose answer is a member of a close group) gets one under a softmax of the same form over the same bounds, with constants of its own; an answer of the short-text model (texts of one or two words) gets the softmax of the same form over that model's own scores of every eligible language, with constants of its own again (the other candidates share the rest in proportion to their bounds' weights). The constants "
            "are fitted on the even lines of every development-set file (log loss of \"the answer is right\"); every "
            "figure below is measured on the odd lines, with the library's own confidences, default options.", ""]
     overall = [a for c in CATEGORIES for a in answers[c]]
@@ -220,8 +245,8 @@ def report(dump, md, png):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) == 4 and sys.argv[1] == "fit":
-        fit(sys.argv[2], sys.argv[3])
+    if len(sys.argv) == 5 and sys.argv[1] == "fit":
+        fit(sys.argv[2], sys.argv[3], sys.argv[4])
     elif len(sys.argv) in (5, 6) and sys.argv[1] == "report":
         report(sys.argv[2], sys.argv[3], sys.argv[4])
     else:

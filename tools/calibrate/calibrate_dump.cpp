@@ -2,13 +2,17 @@
 // zl_calibrate_dump: runs every item of a development set (<dir>/<category>/<code>.txt,
 // one item a line, as zl_devset writes it) through zerin::Detect with the
 // default options and every candidate, and writes one line per item:
-//   category  code  line  answer  method  confidence  ngrams  candidates
+//   category  code  line  answer  method  confidence  ngrams  candidates  short
 // where answer is "und" when undetermined, method is the zerin::Method value,
-// and candidates are "code:score" separated by commas in rank order (empty for
-// a text the scorer knows nothing of). The output depends only on
+// candidates are "code:score" separated by commas in rank order (empty for
+// a text the scorer knows nothing of), and short the short-text model's
+// scores in the same form when it gave the answer (empty otherwise). The output depends only on
 // the development set and the library: items are written in file order.
 //
-// Usage: zl_calibrate_dump --devset <dir> --out <file.tsv> [--jobs N]
+// With --no-word-model the options turn the word model off (the scorer's own
+// answers, whose temperature is fitted on them).
+//
+// Usage: zl_calibrate_dump --devset <dir> --out <file.tsv> [--jobs N] [--no-word-model]
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -22,6 +26,8 @@
 #include <vector>
 
 #include "Zerin.h"
+#include "models/ShortTextModel.h"
+#include "modern/Utf8Text.h"
 
 namespace {
 
@@ -36,9 +42,12 @@ struct Item {
   std::string out;
 };
 
+bool wordModel = true;
+
 std::string Describe(const Item& item) {
   zerin::DetectOptions options;
   options.max_candidates = -1;
+  options.word_model = wordModel;
   const zerin::Detection d = zerin::Detect(item.text, options);
   std::ostringstream line;
   line.precision(17);
@@ -47,6 +56,13 @@ std::string Describe(const Item& item) {
        << '\t' << d.confidence << '\t' << d.ngram_count << '\t';
   for (std::size_t i = 0; i < d.candidates.size(); ++i)
     line << (i ? "," : "") << d.candidates[i].language << ':' << d.candidates[i].score;
+  line << '\t';
+  if (d.method == zerin::Method::kWordModel) {
+    const auto scores = zerin::ScoreShortText(zerin::modern::DecodeUtf8(item.text, false, false).units);
+    if (scores)
+      for (std::size_t i = 0; i < scores->size(); ++i)
+        line << (i ? "," : "") << (*scores)[i].code << ':' << (*scores)[i].score;
+  }
   line << '\n';
   return line.str();
 }
@@ -58,6 +74,10 @@ int main(int argc, char** argv) {
   unsigned jobs = 4;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--no-word-model") {
+      wordModel = false;
+      continue;
+    }
     if (i + 1 >= argc) Fail("missing value after " + arg);
     if (arg == "--devset")
       devset = argv[++i];
@@ -68,7 +88,7 @@ int main(int argc, char** argv) {
     else
       Fail("unknown argument " + arg);
   }
-  if (devset.empty() || out.empty()) Fail("usage: zl_calibrate_dump --devset <dir> --out <file.tsv> [--jobs N]");
+  if (devset.empty() || out.empty()) Fail("usage: zl_calibrate_dump --devset <dir> --out <file.tsv> [--jobs N] [--no-word-model]");
 
   std::vector<Item> items;
   for (const char* category : {"sentences", "word-pairs", "single-words"}) {

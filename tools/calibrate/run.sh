@@ -51,10 +51,13 @@ cmake --build "$build" --target zl_devset zl_calibrate_dump -j "$jobs" >/dev/nul
 rm -rf "$build/devset"
 "$build/tools/devset/zl_devset" --corpus "$corpus" --udhr "$udhr" --out "$build/devset" >/dev/null
 "$build/tools/calibrate/zl_calibrate_dump" --devset "$build/devset" --out "$build/calibration-fit.tsv" --jobs "$jobs"
+"$build/tools/calibrate/zl_calibrate_dump" --devset "$build/devset" --out "$build/calibration-fit-plain.tsv" \
+  --jobs "$jobs" --no-word-model
 
 header="$repo/src/modern/CalibrationConstants.h"
 if [[ $check == 1 ]]; then
-  "$python" "$repo/tools/calibrate/calibrate.py" fit "$build/calibration-fit.tsv" "$build/CalibrationConstants.h"
+  "$python" "$repo/tools/calibrate/calibrate.py" fit "$build/calibration-fit.tsv" "$build/calibration-fit-plain.tsv" \
+    "$build/CalibrationConstants.h"
   if ! cmp -s "$build/CalibrationConstants.h" "$header"; then
     echo "calibrate: the refitted constants differ from $header:" >&2
     diff "$header" "$build/CalibrationConstants.h" >&2 || true
@@ -63,7 +66,7 @@ if [[ $check == 1 ]]; then
   echo "calibrate: constants reproduced"
   exit 0
 fi
-"$python" "$repo/tools/calibrate/calibrate.py" fit "$build/calibration-fit.tsv" "$header"
+"$python" "$repo/tools/calibrate/calibrate.py" fit "$build/calibration-fit.tsv" "$build/calibration-fit-plain.tsv" "$header"
 cmake --build "$build" --target zl_calibrate_dump -j "$jobs" >/dev/null
 "$build/tools/calibrate/zl_calibrate_dump" --devset "$build/devset" --out "$build/calibration-report.tsv" --jobs "$jobs"
 "$python" "$repo/tools/calibrate/calibrate.py" report "$build/calibration-report.tsv" "$repo/data/CALIBRATION.md" \

@@ -11,6 +11,8 @@
 //     decides: the short-text model for texts of one or two words
 //     (models/ShortTextModel.h), otherwise the close groups' word model
 //     (models/CloseGroupModel.h); correct when its answer is the expected code;
+//   * zerin::Detect with the default options (the new interface as callers
+//     get it: stop-word fast path, scorer, word model, mixed-script decision);
 // and writes a Markdown report: per category and language the accuracy, the
 // undetermined rate (undetermined counts as wrong) and the three most frequent
 // wrong answers; the mean per category over the languages and overall; the
@@ -37,6 +39,7 @@
 #include <thread>
 #include <vector>
 
+#include "Zerin.h"
 #include "ZerinLanguage.h"
 #include "models/CloseGroupModel.h"
 #include "models/ShortTextModel.h"
@@ -83,7 +86,7 @@ struct Job {
   std::size_t category;
   std::string code;
   std::vector<std::u16string> items;
-  Tally scorer, detect, model;  // DetectLanguages, DetectLanguage, with the word model
+  Tally scorer, detect, model, modern;  // DetectLanguages, DetectLanguage, with the word model, zerin::Detect
 };
 
 zerin::CloseGroupSettings gSettings;
@@ -129,6 +132,11 @@ void Run(Job& job) {
     if (answer.empty()) ++job.model.undetermined;
     else if (answer == job.code) ++job.model.correct;
     else ++job.model.wrong[answer];
+    ++job.modern.items;
+    const zerin::Detection d = zerin::Detect(std::u16string_view(item));
+    if (d.status != zerin::Status::kOk) ++job.modern.undetermined;
+    else if (d.language == job.code) ++job.modern.correct;
+    else ++job.modern.wrong[d.language];
     ++job.detect.items;
     if (detector.DetectLanguage(item, false, code) == ResultSuccess && !code.empty()) {
       if (code == job.code) ++job.detect.correct;
@@ -189,7 +197,7 @@ int main(int argc, char** argv) {
     for (const std::string& code : codes) {
       const std::string path = devset + "/" + kCategories[c] + "/" + code + ".txt";
       if (c >= kMainCategories && !std::filesystem::exists(path)) continue;
-      Job job{c, code, ReadItems(path), {}, {}, {}};
+      Job job{c, code, ReadItems(path), {}, {}, {}, {}};
       if (!job.items.empty()) work.push_back(std::move(job));
     }
   // Sentences first: they take longest, so the threads finish together.
@@ -210,7 +218,7 @@ int main(int argc, char** argv) {
 
   std::size_t totalItems = 0;
   // Per category: scorer acc, scorer undet, detect acc, detect undet, model acc; languages.
-  double mean[kCategoryCount][5] = {};
+  double mean[kCategoryCount][6] = {};
   std::size_t languagesIn[kCategoryCount] = {};
   for (const Job& job : work) {
     totalItems += job.items.size();
@@ -219,35 +227,39 @@ int main(int argc, char** argv) {
     mean[job.category][2] += job.detect.Accuracy();
     mean[job.category][3] += job.detect.Undetermined();
     mean[job.category][4] += job.model.Accuracy();
+    mean[job.category][5] += job.modern.Accuracy();
     ++languagesIn[job.category];
   }
   for (std::size_t c = 0; c < kCategoryCount; ++c)
     for (double& v : mean[c]) v /= static_cast<double>(std::max<std::size_t>(1, languagesIn[c]));
-  double overall[5] = {};
+  double overall[6] = {};
   for (std::size_t c = 0; c < kMainCategories; ++c)
-    for (int k = 0; k < 5; ++k) overall[k] += mean[c][k] / kMainCategories;
+    for (int k = 0; k < 6; ++k) overall[k] += mean[c][k] / kMainCategories;
 
   std::ostringstream md;
-  md << "| category | languages | DetectLanguages | undetermined | DetectLanguage | undetermined | with the word model |\n"
-        "|---|---:|---:|---:|---:|---:|---:|\n";
+  md << "| category | languages | DetectLanguages | undetermined | DetectLanguage | undetermined | with the word model "
+        "| zerin::Detect |\n"
+        "|---|---:|---:|---:|---:|---:|---:|---:|\n";
   for (std::size_t c = 0; c < kCategoryCount; ++c)
     if (languagesIn[c] > 0)
       md << "| " << kCategories[c] << " | " << languagesIn[c] << " | " << Percent(mean[c][0]) << " | "
          << Percent(mean[c][1]) << " | " << Percent(mean[c][2]) << " | " << Percent(mean[c][3]) << " | "
-         << Percent(mean[c][4]) << " |\n";
+         << Percent(mean[c][4]) << " | " << Percent(mean[c][5]) << " |\n";
   md << "| overall (first three) | | " << Percent(overall[0]) << " | " << Percent(overall[1]) << " | "
-     << Percent(overall[2]) << " | " << Percent(overall[3]) << " | " << Percent(overall[4]) << " |\n";
+     << Percent(overall[2]) << " | " << Percent(overall[3]) << " | " << Percent(overall[4]) << " | "
+     << Percent(overall[5]) << " |\n";
   const std::string means = md.str();
   if (summary) {
     std::cout << means << totalItems << " items in " << Percent(seconds) << " s\n";
-    // The close groups' members and the CJK languages: DetectLanguages / with the word model.
+    // The close groups' members and the CJK languages: DetectLanguages / with the word model / zerin::Detect.
     for (std::size_t c : {std::size_t{0}, std::size_t{3}, kCjkLatin}) {
       std::cout << kCategories[c] << ":";
       for (const Job& job : work) {
         if (job.category != c) continue;
         const bool member = std::find(std::begin(kGroupMembers), std::end(kGroupMembers), job.code) != std::end(kGroupMembers);
         if (member || c == kCjkLatin || job.code == "ja" || job.code == "zh" || job.code == "zt" || job.code == "ko")
-          std::cout << " " << job.code << " " << Percent(job.scorer.Accuracy()) << "/" << Percent(job.model.Accuracy());
+          std::cout << " " << job.code << " " << Percent(job.scorer.Accuracy()) << "/" << Percent(job.model.Accuracy())
+                    << "/" << Percent(job.modern.Accuracy());
       }
       std::cout << "\n";
     }
@@ -265,21 +277,24 @@ int main(int argc, char** argv) {
          << "(stop-word fast path, then the scorer, default threshold); \"with the word model\" is\n"
          << "DetectLanguages followed by the word model, the decision of the new interface: the\n"
          << "short-text model for one or two words (models/ShortTextModel.h), otherwise the close\n"
-         << "groups' model (models/CloseGroupModel.h). Means are over the languages of each category;\n"
+         << "groups' model (models/CloseGroupModel.h); zerin::Detect is the new interface with its\n"
+         << "default options. Means are over the languages of each category;\n"
          << "\"overall\" is the mean of the first three categories.\n\n"
          << "## Means\n\n" << means << "\n"
          << totalItems << " items, " << Percent(seconds) << " s on " << jobs << " threads.\n\n";
   for (std::size_t c = 0; c < kCategoryCount; ++c) {
     report << "## " << kCategories[c] << "\n\n"
            << "| code | DetectLanguages | undetermined | most frequent wrong answers | DetectLanguage | undetermined "
-              "| most frequent wrong answers | with the word model | most frequent wrong answers |\n"
-              "|---|---:|---:|---|---:|---:|---|---:|---|\n";
+              "| most frequent wrong answers | with the word model | most frequent wrong answers | zerin::Detect "
+              "| most frequent wrong answers |\n"
+              "|---|---:|---:|---|---:|---:|---|---:|---|---:|---|\n";
     for (const Job& job : work) {
       if (job.category != c) continue;
       report << "| " << job.code << " | " << Percent(job.scorer.Accuracy()) << " | " << Percent(job.scorer.Undetermined())
              << " | " << job.scorer.TopWrong() << " | " << Percent(job.detect.Accuracy()) << " | "
              << Percent(job.detect.Undetermined()) << " | " << job.detect.TopWrong() << " | "
-             << Percent(job.model.Accuracy()) << " | " << job.model.TopWrong() << " |\n";
+             << Percent(job.model.Accuracy()) << " | " << job.model.TopWrong() << " | "
+             << Percent(job.modern.Accuracy()) << " | " << job.modern.TopWrong() << " |\n";
     }
     report << "\n";
   }

@@ -17,6 +17,11 @@ Tools in Python call write_record(); shell scripts call this file:
       Overall from all of them), from the corpus's description of which
       sources make its words/ and text/ files; --also names a source whose
       own lists (sources/SOURCE/<code>.tsv.gz) the trainer reads as well
+  provenance.py wordmodel --corpus DIR --wordmodel DIR [--out DIR]
+      the records of the word model (one per language it has words of: a
+      short-text list <code>.tsv in --wordmodel/short or a member of a close
+      group's file <a>-<b>[-<c>].tsv in --wordmodel), from the same
+      description of the corpus's words/ and text/ files
   provenance.py stopwords [--out DIR]
       the record of the built-in stop-word lists
 """
@@ -175,24 +180,29 @@ def corpus_inputs(corpus):
     return out
 
 
+def corpus_rows(code, words, text, direct, uses, result):
+    """One row per source of words/<code>.tsv (words), text/<code>.txt (text)
+    and its own list (direct); uses: the phrases for the three inputs, joined
+    and followed by what the data keeps of them (result)."""
+    rows = []
+    for source in sorted(set(words) | set(text) | set(direct)):
+        paths, used = [], []
+        for kind, path, use in zip((direct, words, text), (f"corpus sources/{source}/{code}.tsv.gz",
+                                                          f"corpus words/{code}.tsv", f"corpus text/{code}.txt"), uses):
+            if source in kind:
+                paths.append(path)
+                used.append(use)
+        rows.append((source, "; ".join(paths), " and ".join(used) + ": " + result))
+    return rows
+
+
 def ngram_rows(code, words, text, direct=()):
     """words, text: the sources of words/<code>.tsv and text/<code>.txt;
     direct: the sources whose own list of the language is read."""
-    rows = []
-    for source in sorted(set(words) | set(text) | set(direct)):
-        paths, uses = [], []
-        if source in direct:
-            paths.append(f"corpus sources/{source}/{code}.tsv.gz")
-            uses.append("its own word list")
-        if source in words:
-            paths.append(f"corpus words/{code}.tsv")
-            uses.append("its word counts in the merged word list")
-        if source in text:
-            paths.append(f"corpus text/{code}.txt")
-            uses.append("its sentences in the running text")
-        rows.append((source, "; ".join(paths),
-                     " and ".join(uses) + ": character n-gram frequencies (no word or text is stored)"))
-    return rows
+    return corpus_rows(code, words, text, direct,
+                       ("its own word list", "its word counts in the merged word list",
+                        "its sentences in the running text"),
+                       "character n-gram frequencies (no word or text is stored)")
 
 
 def write_ngram_records(corpus, tables_dir, out_dir=RECORD_DIR, tool="tools/regenerate-ngrams.sh", also=()):
@@ -221,6 +231,39 @@ def write_ngram_records(corpus, tables_dir, out_dir=RECORD_DIR, tool="tools/rege
     return codes
 
 
+def wordmodel_rows(code, words, text):
+    """The sources of words/<code>.tsv and text/<code>.txt, as the word model
+    uses them: it stores words themselves, with their frequencies."""
+    return corpus_rows(code, words, text, (),
+                       ("", "its word counts in the merged word list", "the words of its sentences in the running text"),
+                       "word frequencies; the language's most frequent and most telling words are stored with their "
+                       "frequencies (no sentence is stored)")
+
+
+def wordmodel_codes(wordmodel_dir):
+    codes = set()
+    short = os.path.join(wordmodel_dir, "short")
+    if os.path.isdir(short):
+        codes.update(f[:-4] for f in os.listdir(short) if f.endswith(".tsv"))
+    for f in os.listdir(wordmodel_dir):
+        if f.endswith(".tsv"):
+            codes.update(f[:-4].split("-"))
+    return sorted(codes)
+
+
+def write_wordmodel_records(corpus, wordmodel_dir, out_dir=RECORD_DIR, tool="tools/regenerate-ngrams.sh"):
+    inputs = corpus_inputs(corpus)
+    codes = wordmodel_codes(wordmodel_dir)
+    if not codes:
+        raise ProvenanceError(f"{wordmodel_dir}: no word-model files")
+    for code in codes:
+        if code not in inputs:
+            raise ProvenanceError(f"wordmodel-{code}: the corpus's SOURCES.md does not describe '{code}'")
+        words, text = inputs[code]
+        write_record(f"wordmodel-{code}", wordmodel_rows(code, words, text), tool, code, out_dir)
+    return codes
+
+
 def write_stopword_record(out_dir=RECORD_DIR):
     return write_record("stopwords", [(
         "stopwords", "src/detect/StopWords.cpp",
@@ -236,6 +279,10 @@ def main():
     ng.add_argument("--tables", required=True)
     ng.add_argument("--also", action="append", default=[], metavar="SOURCE")
     ng.add_argument("--out", default=RECORD_DIR)
+    wm = sub.add_parser("wordmodel")
+    wm.add_argument("--corpus", required=True)
+    wm.add_argument("--wordmodel", required=True)
+    wm.add_argument("--out", default=RECORD_DIR)
     sw = sub.add_parser("stopwords")
     sw.add_argument("--out", default=RECORD_DIR)
     a = ap.parse_args()
@@ -243,6 +290,9 @@ def main():
         if a.command == "ngrams":
             codes = write_ngram_records(a.corpus, a.tables, a.out, also=a.also)
             print(f"provenance: wrote the records of {len(codes) + 1} n-gram tables to {a.out}")
+        elif a.command == "wordmodel":
+            codes = write_wordmodel_records(a.corpus, a.wordmodel, a.out)
+            print(f"provenance: wrote the records of the word model's {len(codes)} languages to {a.out}")
         else:
             print(f"provenance: wrote {write_stopword_record(a.out)}")
     except (ProvenanceError, OSError) as e:

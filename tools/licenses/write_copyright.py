@@ -143,6 +143,9 @@ def render(datasets, sources, allowed):
     overall = [d for d in datasets if d.name == "ngrams-Overall"]
     if overall:
         P.append(data_paragraph(["data/ngrams/Overall.txt"], overall))
+    wordmodel = [d for d in datasets if d.name.startswith("wordmodel-")]
+    if wordmodel:
+        P.append(data_paragraph(["data/wordmodel/*.tsv", "data/wordmodel/short/*.tsv"], wordmodel))
     dictionaries = [d for d in datasets if d.name.startswith("dictionary-")]
     if dictionaries:
         P.append(data_paragraph(["data/ZerinDictionaries.pdf"], dictionaries))

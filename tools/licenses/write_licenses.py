@@ -87,7 +87,7 @@ class DataSet:
 
 def dataset_order(name):
     family, _, code = name.partition("-")
-    return ({"stopwords": 0, "ngrams": 1, "dictionary": 2}.get(family, 3), family, code == "Overall", code)
+    return ({"stopwords": 0, "ngrams": 1, "wordmodel": 2, "dictionary": 3}.get(family, 4), family, code == "Overall", code)
 
 
 def read_datasets(record_dir=provenance.RECORD_DIR, allowed=None):
