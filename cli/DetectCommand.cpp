@@ -46,7 +46,7 @@ struct Settings {
   bool confidence = false;
   bool spans = false;
   bool replaceInvalid = false;
-  bool lineBuffered = false;  // flush after every answer
+  bool lineBuffered = false;  // write out every answer at once
   std::vector<std::string> candidates;
   zerin::DetectOptions options;  // for the modern interface
 };
@@ -188,10 +188,7 @@ class Detection {
     }
   }
 
-  void Emit(std::string_view answer) {
-    reporter_.Answer(answer);
-    if (settings_.lineBuffered) std::fflush(stdout);
-  }
+  void Emit(std::string_view answer) { reporter_.Answer(answer); }
 
   JsonObject Start(const std::string& file, std::uint64_t line) const {
     JsonObject object;
@@ -226,7 +223,7 @@ text::Utf8Error DecodeOrReplace(const Detection& detection, std::string_view byt
   return DecodeInput(bytes, startOfInput, out);
 }
 
-void DetectWhole(const std::string& path, Detection& detection, Progress& progress) {
+void DetectWhole(const std::string& path, Detection& detection, Reporter& reporter, Progress& progress) {
   InputFile input;
   std::string error;
   if (!input.Open(path, error)) {
@@ -234,10 +231,11 @@ void DetectWhole(const std::string& path, Detection& detection, Progress& progre
     return;
   }
   std::string bytes;
-  if (!input.ReadAll(bytes, error)) {
+  if (!input.ReadAll(bytes, error, kMaxWholeTextBytes, [&reporter] { return reporter.Flush(); })) {
     detection.Fail(input.Name(), 0, error);
     return;
   }
+  if (reporter.OutputFailed()) return;  // the input was given up
   std::u16string text;
   if (const text::Utf8Error bad = DecodeOrReplace(detection, bytes, true, text)) {
     const TextPosition where = Locate(bytes, bad.offset);
@@ -253,17 +251,18 @@ void DetectLines(const std::string& path, Detection& detection, Reporter& report
   InputFile input;
   std::string error;
   if (!input.Open(path, error)) {
-    reporter.Problem(path, error);
+    detection.Fail(path, 0, error);
     return;
   }
   LineReader reader(input.Fd());
+  reader.SetBeforeWait([&reporter] { return reporter.Flush(); });
   std::string line;
   std::u16string text;
-  for (;;) {
+  while (!reporter.OutputFailed()) {
     const LineReader::Status status = reader.Next(line);
     if (status == LineReader::Status::kEnd) return;
     if (status == LineReader::Status::kReadError) {
-      reporter.Problem(input.Name(), std::string("cannot read: ") + std::strerror(errno));
+      detection.Fail(input.Name(), 0, std::string("cannot read: ") + std::strerror(errno));
       return;
     }
     const std::uint64_t number = reader.LineNumber();
@@ -321,6 +320,7 @@ int RunDetect(const std::vector<std::string>& args) {
   settings.prefixFile = files.size() > 1;
 
   Reporter reporter;
+  reporter.SetLineBuffered(settings.lineBuffered);
   Detection detection(settings, reporter);
   LanguageDetector& detector = detection.Detector();
 
@@ -358,10 +358,11 @@ int RunDetect(const std::vector<std::string>& args) {
   Progress progress(Progress::Wanted(), settings.lines ? "lines" : "files");
   reporter.SetProgress(&progress);
   for (const std::string& file : files) {
+    if (reporter.OutputFailed()) break;
     if (settings.lines)
       DetectLines(file, detection, reporter, progress);
     else
-      DetectWhole(file, detection, progress);
+      DetectWhole(file, detection, reporter, progress);
   }
   progress.Finish();
   return reporter.Finish();

@@ -2,6 +2,7 @@
 #include "InputFile.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,14 +32,26 @@ bool InputFile::Open(const std::string& path, std::string& error) {
   return true;
 }
 
-bool InputFile::ReadAll(std::string& out, std::string& error, std::size_t maxBytes) {
+ssize_t ReadInput(int fd, char* buffer, std::size_t size, const std::function<bool()>& beforeWait) {
+  if (beforeWait) {
+    pollfd ready{fd, POLLIN, 0};
+    // Not ready, or poll cannot tell: the read may wait.
+    if (::poll(&ready, 1, 0) != 1 && !beforeWait()) return 0;
+  }
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, size);
+    if (got >= 0 || errno != EINTR) return got;
+  }
+}
+
+bool InputFile::ReadAll(std::string& out, std::string& error, std::size_t maxBytes,
+                        const std::function<bool()>& beforeWait) {
   out.clear();
   char buffer[64 * 1024];
   for (;;) {
-    const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+    const ssize_t got = ReadInput(fd_, buffer, sizeof buffer, beforeWait);
     if (got == 0) return true;
     if (got < 0) {
-      if (errno == EINTR) continue;
       error = std::string("cannot read: ") + std::strerror(errno);
       out.clear();
       return false;

@@ -9,7 +9,10 @@
 #ifndef ZERIN_CLI_INPUTFILE_H_
 #define ZERIN_CLI_INPUTFILE_H_
 
+#include <sys/types.h>
+
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -36,14 +39,22 @@ class InputFile {
   const std::string& Name() const { return name_; }
 
   // Reads everything that is left into `out`. False with a message when the
-  // read fails or the input exceeds `maxBytes`.
-  bool ReadAll(std::string& out, std::string& error, std::size_t maxBytes = kMaxWholeTextBytes);
+  // read fails or the input exceeds `maxBytes`. `beforeWait` as for ReadInput.
+  bool ReadAll(std::string& out, std::string& error, std::size_t maxBytes = kMaxWholeTextBytes,
+               const std::function<bool()>& beforeWait = {});
 
  private:
   int fd_ = -1;
   bool owned_ = false;
   std::string name_;
 };
+
+// read(2) of up to `size` bytes, retried when a signal interrupts it. When no
+// input is ready yet, `beforeWait` (if set) runs first, so that the answers
+// owed to the other end of a pipe go out before this process waits for it;
+// when it returns false (the answers cannot be written) nothing is read and
+// the input ends there (0 is returned).
+ssize_t ReadInput(int fd, char* buffer, std::size_t size, const std::function<bool()>& beforeWait);
 
 // Where a byte of an input is: 1-based line, 0-based byte offset in the line.
 struct TextPosition {

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "LineReader.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
+
+#include "InputFile.h"
 
 namespace zerin::cli {
 
@@ -16,21 +16,17 @@ bool LineReader::Refill() {
   // interactive input are not held back until the buffer fills.
   begin_ = 0;
   end_ = 0;
-  for (;;) {
-    const ssize_t got = ::read(fd_, buffer_, kBufferBytes);
-    if (got > 0) {
-      end_ = static_cast<std::size_t>(got);
-      return true;
-    }
-    if (got == 0) {
-      eof_ = true;
-      return false;
-    }
-    if (errno != EINTR) {
-      error_ = true;
-      return false;
-    }
+  const ssize_t got = ReadInput(fd_, buffer_, kBufferBytes, beforeWait_);
+  if (got > 0) {
+    end_ = static_cast<std::size_t>(got);
+    return true;
   }
+  if (got == 0) {
+    eof_ = true;
+  } else {
+    error_ = true;
+  }
+  return false;
 }
 
 LineReader::Status LineReader::Next(std::string& line) {

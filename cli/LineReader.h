@@ -11,7 +11,9 @@
 #define ZERIN_CLI_LINEREADER_H_
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 
 namespace zerin::cli {
 
@@ -31,6 +33,10 @@ class LineReader {
   // empty; kReadError leaves errno as the failed read set it.
   Status Next(std::string& line);
 
+  // Runs `beforeWait` before every read that may wait for input; false from
+  // it ends the input there (see ReadInput in InputFile.h).
+  void SetBeforeWait(std::function<bool()> beforeWait) { beforeWait_ = std::move(beforeWait); }
+
   // The 1-based number of the line last returned (0 before the first).
   std::uint64_t LineNumber() const { return lineNumber_; }
 
@@ -46,6 +52,7 @@ class LineReader {
   std::size_t end_ = 0;
   bool eof_ = false;
   bool error_ = false;
+  std::function<bool()> beforeWait_;
   char buffer_[kBufferBytes];
 };
 

@@ -9,25 +9,48 @@
 
 namespace zerin::cli {
 
-void Reporter::Answer(std::string_view line) {
-  std::fwrite(line.data(), 1, line.size(), out_);
-  std::fputc('\n', out_);
+bool Reporter::Answer(std::string_view line) {
+  if (outputFailed_) return false;
+  // stdio may write out part of its buffer in any of these calls; errno is
+  // then that write's.
+  if (std::fwrite(line.data(), 1, line.size(), out_) != line.size() || std::fputc('\n', out_) == EOF) {
+    OutputFailure();
+    return false;
+  }
+  unflushed_ += line.size() + 1;
+  if (lineBuffered_ || unflushed_ >= kFlushBytes) return Flush();
+  return true;
+}
+
+bool Reporter::Flush() {
+  if (outputFailed_) return false;
+  unflushed_ = 0;
+  if (std::fflush(out_) != 0) {
+    OutputFailure();
+    return false;
+  }
+  return true;
+}
+
+void Reporter::OutputFailure() {
+  const int error = errno;
+  outputFailed_ = true;
+  status_ = kExitDataError;
+  if (progress_ != nullptr) progress_->Clear();
+  std::fprintf(err_, "zerin-language: cannot write the output: %s\n", std::strerror(error));
 }
 
 void Reporter::Problem(std::string_view where, std::string_view message) {
   if (progress_ != nullptr) progress_->Clear();
   // Answers written so far go out first, so that a terminal shows them in order.
-  std::fflush(out_);
+  Flush();
   std::fprintf(err_, "zerin-language: %.*s: %.*s\n", static_cast<int>(where.size()), where.data(),
                static_cast<int>(message.size()), message.data());
   status_ = kExitDataError;
 }
 
 int Reporter::Finish() {
-  if (std::fflush(out_) != 0 || std::ferror(out_)) {
-    std::fprintf(err_, "zerin-language: cannot write the output: %s\n", std::strerror(errno));
-    return kExitDataError;
-  }
+  if (Flush() && std::ferror(out_)) OutputFailure();
   return status_;
 }
 

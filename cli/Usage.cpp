@@ -35,9 +35,10 @@ constexpr std::string_view kDetectHelp =
     "\n"
     "Prints the language of each FILE's whole text, one line per file: its code,\n"
     "or \"und\" when no language can be determined. With no FILE, or when FILE is -,\n"
-    "reads standard input. With several files each line starts with the file name\n"
-    "and a tab (also with --lines). A text of several scripts answers the language\n"
-    "whose runs hold the most letters (a Japanese page with English names is ja).\n"
+    "reads standard input. With several files each answer line starts with the\n"
+    "file's name and a tab (JSON objects name it in \"file\"), with --lines too.\n"
+    "A text of several scripts answers the language whose runs hold the most\n"
+    "letters (a Japanese page with English names is ja).\n"
     "\n"
     "Options:\n"
     "  --lines            one answer per input line instead, streamed (for batches)\n"
@@ -59,9 +60,16 @@ constexpr std::string_view kDetectHelp =
     "  --whole-text       scan the whole text instead of deciding early\n"
     "  --threshold N      counted words after which an early decision may be taken\n"
     "                     (0, the default, means 30)\n"
-    "  --line-buffered    write out every answer at once (for use as a coprocess)\n"
+    "  --line-buffered    write out every answer line at once\n"
     "  --json             one JSON object per line\n"
     "  -h, --help         show this help\n"
+    "\n"
+    "Answers are written as they are known: at least every 64 KiB and whenever\n"
+    "the tool waits for input, so a program that writes lines to it through a\n"
+    "pipe gets each answer before it sends the next line. A file that cannot be\n"
+    "opened or read is reported and answered with \"error\". When the output\n"
+    "cannot be written (a full disk, a reader that has gone) the tool stops with\n"
+    "\"cannot write the output\" and exit status 1.\n"
     "\n"
     "Input is UTF-8; a leading byte order mark is skipped. Invalid UTF-8 is\n"
     "reported with the file, the line and the byte offset in that line (counted\n"
@@ -92,9 +100,11 @@ constexpr std::string_view kIsWordHelp =
     "without a word dictionary is an error.\n"
     "\n"
     "Options:\n"
-    "  --lang CODE  the language (see 'zerin-language languages --dictionary')\n"
-    "  --json       one JSON object per line\n"
-    "  -h, --help   show this help\n";
+    "  --lang CODE      the language (see 'zerin-language languages --dictionary')\n"
+    "  --json           one JSON object per line\n"
+    "  --line-buffered  write out each answer line at once (answers to standard\n"
+    "                   input are written whenever it waits for more anyway)\n"
+    "  -h, --help       show this help\n";
 
 constexpr std::string_view kHyphenUsage =
     "Usage: zerin-language hyphen --lang CODE [OPTION...] FIRST SECOND\n"
@@ -108,9 +118,11 @@ constexpr std::string_view kHyphenHelp =
     "one pair per line of standard input, FIRST and SECOND separated by a tab.\n"
     "\n"
     "Options:\n"
-    "  --lang CODE  the language (see 'zerin-language languages --dictionary')\n"
-    "  --json       one JSON object per line\n"
-    "  -h, --help   show this help\n";
+    "  --lang CODE      the language (see 'zerin-language languages --dictionary')\n"
+    "  --json           one JSON object per line\n"
+    "  --line-buffered  write out each answer line at once (answers to standard\n"
+    "                   input are written whenever it waits for more anyway)\n"
+    "  -h, --help       show this help\n";
 
 constexpr std::string_view kSuggestUsage = "Usage: zerin-language suggest --lang CODE [OPTION...] [WORD...]\n";
 

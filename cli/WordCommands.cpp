@@ -21,7 +21,7 @@ namespace zerin::cli {
 
 namespace {
 
-constexpr OptionRule kOptions[] = {{"help", false}, {"lang", true}, {"json", false}};
+constexpr OptionRule kOptions[] = {{"help", false}, {"lang", true}, {"json", false}, {"line-buffered", false}};
 
 // What distinguishes the two commands.
 struct Question {
@@ -127,9 +127,10 @@ int AskFromInput(const Question& question, Asker& asker, Reporter& reporter) {
   Progress progress(Progress::Wanted(), "lines");
   reporter.SetProgress(&progress);
   LineReader reader(input.Fd());
+  reader.SetBeforeWait([&reporter] { return reporter.Flush(); });
   std::string line;
   std::vector<std::string> parts;
-  for (;;) {
+  while (!reporter.OutputFailed()) {
     const LineReader::Status status = reader.Next(line);
     if (status == LineReader::Status::kEnd) break;
     if (status == LineReader::Status::kReadError) {
@@ -171,6 +172,7 @@ int RunQuestion(const Question& question, const std::vector<std::string>& args) 
                       "expects " + std::to_string(arity) + " arguments, or one item per line of standard input");
 
   Reporter reporter;
+  reporter.SetLineBuffered(arguments.Has("line-buffered"));
   const std::vector<zerin::LanguageInfo> languages = zerin::Languages();
   if (!HasDictionary(languages, *language)) {
     reporter.Problem(question.command, NoDictionary(languages, *language));
@@ -179,7 +181,7 @@ int RunQuestion(const Question& question, const std::vector<std::string>& args) 
 
   Asker asker(question, *language, arguments.Has("json"), reporter);
   if (words.empty()) return AskFromInput(question, asker, reporter);
-  for (std::size_t i = 0; i < words.size(); i += arity) {
+  for (std::size_t i = 0; i < words.size() && !reporter.OutputFailed(); i += arity) {
     const std::vector<std::string> parts(words.begin() + static_cast<std::ptrdiff_t>(i),
                                          words.begin() + static_cast<std::ptrdiff_t>(i + arity));
     if (!asker.Ask("argument " + std::to_string(i + 1), 0, parts)) break;

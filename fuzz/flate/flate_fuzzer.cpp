@@ -125,11 +125,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::vector<std::uint8_t>* input : inputs) {
     const std::vector<std::uint8_t> rows = zerin::PdfDUnpredict(*input, params);
     Require(rows.size() <= input->size());
-    if (params.columns < 1 || params.colors < 1 || params.bitsPerComponent < 1) {
+    // A pixel is Colors times BitsPerComponent bits, whatever their signs.
+    const std::int64_t bitsPerPixel = std::int64_t{params.colors} * params.bitsPerComponent;
+    if (params.columns < 1 || bitsPerPixel < 1) {
       Require(rows.empty());
       continue;
     }
-    const std::int64_t bitsPerPixel = std::int64_t{params.colors} * params.bitsPerComponent;
     if (bitsPerPixel > 8 * static_cast<std::int64_t>(input->size())) {
       Require(rows.empty());
       continue;

@@ -52,6 +52,8 @@ SEEDS = {
     'several_windows': seed(12, columns=7, payload=big),
     'cut_compressed': seed(13, columns=6, payload=rows_mixed * 4, cut=7),
     'wide_negative': seed(12, columns=-5, colors=-1, bpc=8, wide=True, payload=rows_up),
+    # Colors and BitsPerComponent both negative: a pixel of 8 bits, so rows.
+    'wide_negative_colors_and_bpc': seed(12, columns=5, colors=-1, bpc=-8, wide=True, payload=rows_up),
     'wide_huge': seed(12, columns=0x7FFFFFFF, colors=0x7FFFFFFF, bpc=0x7FFFFFFF, wide=True, payload=rows_up),
     'wide_zero_columns': seed(1, columns=0, colors=1, bpc=8, wide=True, payload=rows_up),
     'predictor_other_values': seed(255, columns=5, payload=rows_up),

@@ -56,21 +56,22 @@ bool IsLower(char16_t u) { return IsLetter(u) && (zerin::pal::IsWLower(u) != 0 |
 bool IsUpper(char16_t u) { return IsLetter(u) && (zerin::pal::IsWUpper(u) != 0 || u == 0x00DF); }
 
 // The pieces of `text` that a harvest adds when they are not known yet: five
-// or more letters, not in mixed case. Pieces with ligatures are left out, as
-// they are stored spelt out and then looked up as written.
+// or more letters, not in mixed case, and no longer than a look-up walks once
+// the ligatures U+FB00..U+FB04 are spelt out (as they are stored and looked up).
 std::vector<std::u16string> Harvestable(const std::u16string& text) {
   std::vector<std::u16string> pieces;
   std::u16string piece;
   auto flush = [&] {
-    bool letters = piece.size() >= 5, anyLower = false, upperAfterFirst = false, ligature = false;
+    bool letters = piece.size() >= 5, anyLower = false, upperAfterFirst = false;
+    std::size_t spelt = 0;
     for (std::size_t i = 0; i < piece.size(); ++i) {
       const char16_t u = piece[i];
       letters = letters && IsLetter(u);
       anyLower = anyLower || IsLower(u);
       upperAfterFirst = upperAfterFirst || (i > 0 && !IsLower(u) && IsUpper(u));
-      ligature = ligature || (u >= 0xFB00 && u <= 0xFB04);
+      spelt += u == 0xFB03 || u == 0xFB04 ? 3 : u >= 0xFB00 && u <= 0xFB02 ? 2 : 1;
     }
-    if (letters && !(anyLower && upperAfterFirst) && !ligature && piece.size() <= zerin::Trie::kMaxLookupUnits) {
+    if (letters && !(anyLower && upperAfterFirst) && spelt <= zerin::Trie::kMaxLookupUnits) {
       pieces.push_back(piece);
     }
     piece.clear();

@@ -18,6 +18,25 @@ static_assert(std::endian::native == std::endian::little);
 
 namespace {
 
+// The letters a Latin ligature U+FB00..U+FB04 stands for; empty for any
+// other unit.
+std::u16string_view LigatureLetters(char16_t u) {
+  switch (u) {
+    case 0xFB00:
+      return u"ff";
+    case 0xFB01:
+      return u"fi";
+    case 0xFB02:
+      return u"fl";
+    case 0xFB03:
+      return u"ffi";
+    case 0xFB04:
+      return u"ffl";
+    default:
+      return {};
+  }
+}
+
 // The stored form of a word: quotes normalised, Latin ligatures spelt out, cut
 // at the first 0 unit (a 0 unit cannot be walked, and a node holding one would
 // be taken over by the next insertion that passes it).
@@ -25,29 +44,37 @@ std::u16string StoredForm(std::u16string_view word) {
   std::u16string out;
   out.reserve(word.size());
   for (const char16_t u : word) {
-    switch (u) {
-      case 0:
-        return out;
-      case 0xFB00:
-        out += u"ff";
-        break;
-      case 0xFB01:
-        out += u"fi";
-        break;
-      case 0xFB02:
-        out += u"fl";
-        break;
-      case 0xFB03:
-        out += u"ffi";
-        break;
-      case 0xFB04:
-        out += u"ffl";
-        break;
-      default:
-        out.push_back(NormaliseQuote(u));
+    if (u == 0) break;
+    const std::u16string_view letters = LigatureLetters(u);
+    if (letters.empty()) {
+      out.push_back(NormaliseQuote(u));
+    } else {
+      out += letters;
     }
   }
   return out;
+}
+
+// The form a look-up walks, zero-terminated in `form`, its length in `n`: the
+// word as AddWord stores it. False when the word cannot be a stored word of a
+// walk: it holds a 0 unit, or its form is longer than kMaxLookupUnits. (Walking
+// only a start, or only up to the 0 unit, would take "known\0junk" or a known
+// word followed by anything for that word.)
+bool LookupForm(std::u16string_view word, char16_t (&form)[Trie::kMaxLookupUnits + 1], std::size_t& n) {
+  n = 0;
+  for (const char16_t u : word) {
+    if (u == 0) return false;
+    const std::u16string_view letters = LigatureLetters(u);
+    if (letters.empty()) {
+      if (n == Trie::kMaxLookupUnits) return false;
+      form[n++] = NormaliseQuote(u);
+    } else {
+      if (Trie::kMaxLookupUnits - n < letters.size()) return false;
+      for (const char16_t letter : letters) form[n++] = letter;
+    }
+  }
+  form[n] = 0;
+  return true;
 }
 
 enum class Shape { kAllLower, kAllUpper, kCapitalised, kApostrophe, kNone };
@@ -233,10 +260,9 @@ bool Trie::ReadyForLockFreeLookup() const {
 float Trie::Lookup(std::u16string_view word, bool exactOnly) const {
   std::unique_lock<std::recursive_mutex> guard(lock_, std::defer_lock);
   if (!ReadyForLockFreeLookup()) guard.lock();
-  const std::size_t n = std::min(word.size(), kMaxLookupUnits);
   char16_t form[kMaxLookupUnits + 1];
-  for (std::size_t i = 0; i < n; ++i) form[i] = NormaliseQuote(word[i]);
-  form[n] = 0;
+  std::size_t n = 0;
+  if (!LookupForm(word, form, n)) return 0.0f;
 
   float result = 0.0f;
   if (buffer_ != nullptr) {
@@ -246,24 +272,26 @@ float Trie::Lookup(std::u16string_view word, bool exactOnly) const {
       // rest lower, then all upper; each only for the shapes that allow it.
       const Shape shape = ShapeOf(form, n);
       if (shape != Shape::kNone && n >= 3) {
+        char16_t variant[kMaxLookupUnits + 1];
+        std::copy(form, form + n + 1, variant);
         // An all-lower form is its own lower-case form: its units are lower
         // case (the sharp s maps to itself), digits, hyphens and apostrophes.
         if (shape != Shape::kAllLower) {
           for (std::size_t i = 0; i < n; ++i) {
-            if (PassesUpperTest(form[i])) form[i] = ToLowerUnit(form[i]);
+            if (PassesUpperTest(variant[i])) variant[i] = ToLowerUnit(variant[i]);
           }
-          result = WeightOf(form);
+          result = WeightOf(variant);
         }
         if (result == 0.0f && shape != Shape::kCapitalised && !(shape == Shape::kAllUpper && n <= 3) &&
-            IsLetter(form[0])) {
-          form[0] = ToUpperUnit(form[0]);
-          result = WeightOf(form);
+            IsLetter(variant[0])) {
+          variant[0] = ToUpperUnit(variant[0]);
+          result = WeightOf(variant);
         }
         if (result == 0.0f && shape != Shape::kAllUpper && n > 4) {
           for (std::size_t i = 0; i < n; ++i) {
-            if (PassesLowerTest(form[i])) form[i] = ToUpperUnit(form[i]);
+            if (PassesLowerTest(variant[i])) variant[i] = ToUpperUnit(variant[i]);
           }
-          result = WeightOf(form);
+          result = WeightOf(variant);
         }
       }
     }
@@ -274,8 +302,8 @@ float Trie::Lookup(std::u16string_view word, bool exactOnly) const {
   if (result == 0.0f && n > 2 && n % 2 == 0) {
     char16_t letters[kMaxLookupUnits / 2 + 1];
     for (std::size_t i = 0; i < n; i += 2) {
-      if (word[i + 1] != u'.') return 0.0f;
-      letters[i / 2] = word[i];
+      if (form[i + 1] != u'.') return 0.0f;
+      letters[i / 2] = form[i];
     }
     result = Lookup(std::u16string_view(letters, n / 2), true);
   }
@@ -350,6 +378,9 @@ void Trie::AddWord(std::u16string_view word, float weight) {
   if (stored.empty() || lockFreeReads_) return;
   if (Lookup(stored, true) != 0.0f) return;
   std::lock_guard<std::recursive_mutex> guard(lock_);
+  // Look-ups never find a word longer than their walk, so such a word is
+  // looked for whole here: adding it twice takes no room.
+  if (stored.size() > kMaxLookupUnits && WeightOf(stored.c_str()) != 0.0f) return;
   Reserve(stored.size());
   if (used_ == 0) NewNode(stored[0]);  // the root of an empty trie
   Insert(stored, weight);
@@ -357,9 +388,9 @@ void Trie::AddWord(std::u16string_view word, float weight) {
 }
 
 bool Trie::RemoveWord(std::u16string_view word) {
-  const std::size_t n = std::min(word.size(), kMaxLookupUnits);
-  char16_t form[kMaxLookupUnits + 1] = {};
-  for (std::size_t i = 0; i < n; ++i) form[i] = NormaliseQuote(word[i]);
+  char16_t form[kMaxLookupUnits + 1];
+  std::size_t n = 0;
+  if (!LookupForm(word, form, n)) return false;
   std::lock_guard<std::recursive_mutex> guard(lock_);
   const std::uint32_t offset = FindNode(form);
   if (offset == kNoNode || !(NodeAt(offset).weight > 0.0f)) return false;

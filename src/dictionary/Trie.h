@@ -44,7 +44,8 @@ namespace zerin {
 
 class Trie {
  public:
-  // Units of a word that lookups walk; longer words are walked by their start.
+  // The longest word a look-up walks (after ligatures are spelt out): a longer
+  // one is no word here, whatever its start.
   static constexpr std::size_t kMaxLookupUnits = 255;
   // Nodes added to the buffer each time it grows (0x80000 bytes).
   static constexpr std::uint32_t kGrowthNodes = 32768;
@@ -60,11 +61,13 @@ class Trie {
   // word ends at its first 0 unit. An existing non-zero weight is kept.
   virtual void AddWord(std::u16string_view word, float weight);
   // Clears the weight of a word whose weight is above 0.0; true if one was.
-  // The nodes stay.
+  // The nodes stay. The word is read as Lookup reads it.
   virtual bool RemoveWord(std::u16string_view word);
-  // The weight of the word, 0.0 when it is none. With `exactOnly` false the
-  // lower-case, capitalised and all-upper forms are tried as well; a dotted
-  // abbreviation ("a.b.") is looked up as its letters either way.
+  // The weight of the word, 0.0 when it is none. The word is read as AddWord
+  // stores it (curly quotes straight, ligatures spelt out); a word holding a
+  // 0 unit, or longer than kMaxLookupUnits so read, is none. With `exactOnly`
+  // false the lower-case, capitalised and all-upper forms are tried as well; a
+  // dotted abbreviation ("a.b.") is looked up as its letters either way.
   virtual float Lookup(std::u16string_view word, bool exactOnly) const;
 
   // Takes ownership of a malloc'd node array of `size` bytes (a trailing

@@ -3,11 +3,13 @@
 // counterpart; results are heap objects holding the C++ result. Nothing throws
 // across the interface: running out of memory gives NULL.
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "Zerin.h"
 #include "zerin_language.h"
@@ -112,7 +114,13 @@ const zerin::LanguageInfo* Language(std::size_t i) { return At<zerin::LanguageIn
 extern "C" {
 
 const char* zl_status_string(zl_status status) {
-  switch (status) {
+  // A C caller may pass any value of the enumeration's integer type; in C++
+  // reading one outside the enumerators' range as the enumeration is
+  // undefined, so the argument's bytes are read as that integer.
+  std::underlying_type_t<zl_status> value;
+  static_assert(sizeof value == sizeof status);
+  std::memcpy(&value, &status, sizeof value);
+  switch (value) {
     case ZL_OK:
       return "ok";
     case ZL_UNDETERMINED:

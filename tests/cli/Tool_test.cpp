@@ -3,20 +3,26 @@
 // and its exit status.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -130,6 +136,138 @@ Result RunTool(const std::vector<std::string>& args, const std::string& input = 
   return result;
 }
 
+// Writes to a tool that has gone must fail here rather than end the test
+// process; the tools spawned inherit this unless told otherwise.
+const bool kSigpipeIgnored = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+
+struct CoprocessSetup {
+  std::string input;        // in its input before it starts (up to 1 MiB)
+  bool readerGone = false;  // its output has no reader from the start
+  bool defaultSigpipe = false;
+};
+
+// The tool as a coprocess: its standard input and output are pipes of this
+// process, standard error a file. A run that hangs is killed after kDeadline.
+class Coprocess {
+ public:
+  static constexpr auto kDeadline = std::chrono::seconds(60);
+
+  explicit Coprocess(const std::vector<std::string>& args, const CoprocessSetup& setup = CoprocessSetup())
+      : errPath_(TempPath("coprocess_stderr")) {
+    EXPECT_TRUE(kSigpipeIgnored);
+    int in[2], out[2];
+    EXPECT_EQ(::pipe2(in, O_CLOEXEC), 0);
+    EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    if (!setup.input.empty()) {
+      inputFits_ = ::fcntl(in[1], F_SETPIPE_SZ, 1 << 20) >= static_cast<int>(setup.input.size());
+      if (inputFits_) {
+        EXPECT_EQ(::write(in[1], setup.input.data(), setup.input.size()), static_cast<ssize_t>(setup.input.size()));
+      }
+    }
+    if (setup.readerGone) CloseFd(out[0]);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (setup.defaultSigpipe) {
+      sigset_t signals;
+      sigemptyset(&signals);
+      sigaddset(&signals, SIGPIPE);
+      posix_spawnattr_setsigdefault(&attributes, &signals);
+      posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    }
+    std::vector<char*> argv{const_cast<char*>(kTool.c_str())};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    EXPECT_EQ(posix_spawn(&pid_, kTool.c_str(), &actions, &attributes, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    inputReadEnd_ = in[0];  // kept, to see how much input the tool left unread
+    input_ = in[1];
+    output_ = out[0];
+    ::close(out[1]);
+  }
+  ~Coprocess() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    for (const int fd : {inputReadEnd_, input_, output_})
+      if (fd >= 0) ::close(fd);
+  }
+
+  // False when the pipe could not hold the setup's input (and it was not written).
+  bool InputFits() const { return inputFits_; }
+  void Write(const std::string& bytes) {
+    ASSERT_EQ(::write(input_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  // The next output line without its line end; nothing at the end of the
+  // output or when none comes before the deadline.
+  std::optional<std::string> ReadLine() {
+    const auto until = std::chrono::steady_clock::now() + kDeadline;
+    for (;;) {
+      if (const std::size_t end = buffered_.find('\n'); end != std::string::npos) {
+        std::string line = buffered_.substr(0, end);
+        buffered_.erase(0, end + 1);
+        return line;
+      }
+      pollfd ready{output_, POLLIN, 0};
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+      if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) != 1) {
+        ADD_FAILURE() << "no answer line within the deadline";
+        return std::nullopt;
+      }
+      char bytes[4096];
+      const ssize_t got = ::read(output_, bytes, sizeof bytes);
+      if (got <= 0) return std::nullopt;
+      buffered_.append(bytes, static_cast<std::size_t>(got));
+    }
+  }
+  void CloseInput() { CloseFd(input_); }
+  void CloseOutput() { CloseFd(output_); }
+  // Bytes written to the tool's input that it has not read.
+  int UnreadInput() const {
+    int unread = -1;
+    EXPECT_EQ(::ioctl(inputReadEnd_, FIONREAD, &unread), 0);
+    return unread;
+  }
+  // Waits for the tool to end (killing it after the deadline): its exit
+  // status, or 128 + the signal that ended it.
+  int Wait() {
+    const auto until = std::chrono::steady_clock::now() + kDeadline;
+    int status = 0;
+    while (::waitpid(pid_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > until) {
+        ADD_FAILURE() << "the tool did not end within the deadline";
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, &status, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  std::string Errors() const { return ReadFile(errPath_); }
+
+ private:
+  static void CloseFd(int& fd) {
+    ::close(fd);
+    fd = -1;
+  }
+
+  std::string errPath_;
+  bool inputFits_ = true;
+  pid_t pid_ = -1;
+  int inputReadEnd_ = -1;
+  int input_ = -1;
+  int output_ = -1;
+  std::string buffered_;
+};
+
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
   std::size_t start = 0;
@@ -222,6 +360,13 @@ TEST(ToolDetectTest, NamesTheFileOfEachAnswerWhenThereAreSeveral) {
   const Result result = RunTool({"detect", kEnglish, kGerman});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, kEnglish + "\ten\n" + kGerman + "\tde\n");
+
+  // Every line of every file, errors included.
+  const Result lines = RunTool({"detect", "--lines", kLines, "-"}, "the garden was full of children\n");
+  EXPECT_EQ(lines.status, 1);
+  std::string expected;
+  for (const char* answer : {"en", "de", "error", "und", "es", "fr"}) expected += kLines + "\t" + answer + "\n";
+  EXPECT_EQ(lines.out, expected + "<stdin>\ten\n");
 }
 
 TEST(ToolDetectTest, CandidatesWithoutAnEligibleLanguageAreUndetermined) {
@@ -267,12 +412,100 @@ TEST(ToolDetectTest, UnreadableFilesAreErrorsAndTheOthersAreStillAnswered) {
   EXPECT_EQ(dashes.out, "error\n");
   EXPECT_EQ(dashes.err, "zerin-language: --json: cannot open: No such file or directory\n");
 
-  // With --lines a file that cannot be read has no lines to answer.
-  const Result lines = RunTool({"detect", "--lines", missing, kFixtures, kEnglish});
-  EXPECT_EQ(lines.status, 1);
-  EXPECT_EQ(SplitLines(lines.out), std::vector<std::string>(8, kEnglish + "\ten"));
-  EXPECT_EQ(lines.err, "zerin-language: " + missing + ": cannot open: No such file or directory\n" +
-                           "zerin-language: " + kFixtures + ": cannot read: Is a directory\n");
+  // With --lines each file that cannot be opened or read gets one answer.
+  for (const bool json : {false, true}) {
+    std::vector<std::string> args = {"detect", "--lines", missing, kFixtures, kEnglish};
+    if (json) args.push_back("--json");
+    const Result lines = RunTool(args);
+    EXPECT_EQ(lines.status, 1);
+    std::vector<std::string> expected;
+    if (json) {
+      expected = {R"({"file":")" + missing + R"(","error":"cannot open: No such file or directory"})",
+                  R"({"file":")" + kFixtures + R"(","error":"cannot read: Is a directory"})"};
+      for (int line = 1; line <= 8; ++line)
+        expected.push_back(R"({"file":")" + kEnglish + R"(","line":)" + std::to_string(line) + R"(,"language":"en"})");
+    } else {
+      expected = {missing + "\terror", kFixtures + "\terror"};
+      expected.resize(10, kEnglish + "\ten");
+    }
+    EXPECT_EQ(SplitLines(lines.out), expected);
+    EXPECT_EQ(lines.err, "zerin-language: " + missing + ": cannot open: No such file or directory\n" +
+                             "zerin-language: " + kFixtures + ": cannot read: Is a directory\n");
+  }
+}
+
+// A program that writes a line and waits for its answer before it writes the
+// next one: each answer must come out while the tool waits for input.
+TEST(ToolStreamingTest, ACoprocessGetsEachAnswerBeforeItSendsTheNextLine) {
+  Coprocess detect({"detect", "--lines"});
+  for (const auto& [line, answer] : std::vector<std::pair<std::string, std::string>>{
+           {FirstLine(ReadFile(kEnglish)), "en"}, {FirstLine(ReadFile(kGerman)), "de"}, {"", "und"}}) {
+    detect.Write(line + "\n");
+    EXPECT_EQ(detect.ReadLine(), answer);
+  }
+  detect.CloseInput();
+  EXPECT_EQ(detect.ReadLine(), std::nullopt);
+  EXPECT_EQ(detect.Wait(), 0);
+  EXPECT_EQ(detect.Errors(), "");
+
+  Coprocess isword({"isword", "--lang", "en"});
+  isword.Write("xqzwvkjt\n");
+  EXPECT_EQ(isword.ReadLine(), "no");
+  isword.Write("\xFF\n");
+  EXPECT_EQ(isword.ReadLine(), "error");
+  isword.CloseInput();
+  EXPECT_EQ(isword.Wait(), 1);
+}
+
+// The reader goes away while the tool still has input: the next write fails
+// and the tool stops there, without reading the rest of its input.
+TEST(ToolStreamingTest, AReaderThatClosesEarlyEndsTheRun) {
+  const std::string english = FirstLine(ReadFile(kEnglish)) + "\n";
+  // SIGPIPE ignored: the failed write is reported.
+  Coprocess ignoring({"detect", "--lines"});
+  ignoring.Write(english);
+  EXPECT_EQ(ignoring.ReadLine(), "en");
+  ignoring.CloseOutput();
+  ignoring.Write(english);  // its input stays open
+  EXPECT_EQ(ignoring.Wait(), 1);
+  EXPECT_EQ(ignoring.Errors(), "zerin-language: cannot write the output: Broken pipe\n");
+
+  // SIGPIPE at its default ends the tool at that write, as it does other filters.
+  CoprocessSetup defaultSigpipe;
+  defaultSigpipe.defaultSigpipe = true;
+  Coprocess ended({"detect", "--lines"}, defaultSigpipe);
+  ended.Write(english);
+  EXPECT_EQ(ended.ReadLine(), "en");
+  ended.CloseOutput();
+  ended.Write(english);
+  EXPECT_EQ(ended.Wait(), 128 + SIGPIPE);
+}
+
+// With all its input there at once, the tool writes its answers when it
+// would wait for more; with --line-buffered after every line. A reader that
+// is gone from the start therefore ends a line-buffered run at its first
+// answer, with most of the input unread.
+TEST(ToolStreamingTest, LineBufferedWritesEachAnswerAtOnce) {
+  std::string input;
+  while (input.size() < 200000) input += std::string(219, '7') + "\n";
+  for (const bool lineBuffered : {true, false}) {
+    std::vector<std::string> args = {"detect", "--lines"};
+    if (lineBuffered) args.push_back("--line-buffered");
+    CoprocessSetup setup;
+    setup.input = input;
+    setup.readerGone = true;
+    Coprocess tool(args, setup);
+    if (!tool.InputFits()) GTEST_SKIP() << "pipes of 1 MiB are not allowed here";
+    EXPECT_EQ(tool.Wait(), 1) << lineBuffered;
+    EXPECT_EQ(tool.Errors(), "zerin-language: cannot write the output: Broken pipe\n") << lineBuffered;
+    if (lineBuffered) {
+      EXPECT_GT(tool.UnreadInput(), 100000);
+    } else {
+      // 910 answers fill less than the output buffer (4 KiB for a pipe): one
+      // write, when the input runs out.
+      EXPECT_EQ(tool.UnreadInput(), 0);
+    }
+  }
 }
 
 TEST(ToolDetectTest, ConfidenceInvalidInputAndTheClassicAnswer) {

@@ -105,32 +105,83 @@ TEST(TrieTest, DottedAbbreviationsAreLookedUpAsTheirLetters) {
   EXPECT_EQ(Trie().Lookup(u"a.b.", false), 0.0f);
 }
 
-TEST(TrieTest, LongWordsAreWalkedByTheirFirst255Units) {
+// A look-up reads the word as AddWord stores it and walks all of it: a word
+// holding a 0 unit, or longer than the walk once its ligatures are spelt out,
+// is no word, whatever its start.
+TEST(TrieTest, LookupsReadTheWholeWordWithLigaturesSpeltOut) {
+  const std::u16string q255(255, u'q');
+  const std::u16string q253(253, u'q');
   Trie trie;
-  const std::u16string word(300, u'q');
-  trie.AddWord(word, 1.0f);
-  EXPECT_EQ(trie.UsedNodes(), 300u);
-  EXPECT_EQ(trie.Lookup(word, true), 0.0f);  // its 255th node is a prefix only
-  std::u16string dotted;
-  for (int i = 0; i < 150; ++i) dotted += u"q.";
-  trie.AddWord(std::u16string(150, u'q'), 3.0f);
-  EXPECT_EQ(trie.Lookup(dotted, false), 0.0f);  // 255 units: odd, no abbreviation step
-  trie.AddWord(word.substr(0, 255), 2.0f);
-  EXPECT_EQ(trie.Lookup(word, true), 2.0f);
-  EXPECT_EQ(trie.Lookup(word + u"zzz", true), 2.0f);
+  trie.AddWord(u"example", 1.0f);
+  trie.AddWord(q255, 2.0f);
+  trie.AddWord(u"o\uFB03ce", 3.0f);  // stored as "office"
+  trie.AddWord(u"final", 4.0f);
+  trie.AddWord(q253 + u"ff", 5.0f);
+  trie.AddWord(std::u16string(127, u'q'), 6.0f);  // the letters of q255's dotted form
+  std::u16string dotted;  // 256 units, 128 letters
+  for (int i = 0; i < 128; ++i) dotted += u"q.";
+  for (const bool exactOnly : {true, false}) {
+    SCOPED_TRACE(exactOnly);
+    ExpectLookups(trie,
+                  {
+                      {std::u16string(u"example\0zzzz", 12), 0.0f},
+                      {std::u16string(u"example\0", 8), 0.0f},
+                      {std::u16string(u"\0example", 8), 0.0f},
+                      {q255, 2.0f},
+                      {q255 + u"#", 0.0f},
+                      {q255 + std::u16string(1000, u'#'), 0.0f},
+                      {std::u16string(300, u'q'), 0.0f},
+                      {u"office", 3.0f},
+                      {u"o\uFB03ce", 3.0f},
+                      {u"of\uFB01ce", 3.0f},
+                      {u"o\uFB00ice", 3.0f},
+                      {u"\uFB01nal", 4.0f},
+                      {u"\uFB00", 0.0f},
+                      {q253 + u"\uFB00", 5.0f},       // 255 units spelt out
+                      {q253 + u"\uFB03", 0.0f},       // 256
+                      {q255.substr(1) + u"\uFB01", 0.0f},  // 256
+                      {dotted, 0.0f},                  // past the walk, though its letters are a word
+                      {dotted.substr(0, 254), 6.0f},
+                  },
+                  exactOnly);
+  }
+  ExpectLookups(trie, {{u"O\uFB03ce", 3.0f}, {u"\uFB01NAL", 0.0f}});  // case variants of the spelt-out form
+
+  // Removal reads the word the same way.
+  EXPECT_FALSE(trie.RemoveWord(std::u16string(u"example\0zzzz", 12)));
+  EXPECT_FALSE(trie.RemoveWord(q255 + u"#"));
+  EXPECT_EQ(trie.Lookup(u"example", true), 1.0f);
+  EXPECT_EQ(trie.Lookup(q255, true), 2.0f);
+  EXPECT_TRUE(trie.RemoveWord(u"of\uFB01ce"));
+  EXPECT_EQ(trie.Lookup(u"office", true), 0.0f);
 }
 
-TEST(TrieTest, AddWordNormalisesLigaturesThatLookupDoesNot) {
+TEST(TrieTest, AWordLongerThanTheWalkIsStoredOnce) {
+  Trie trie;
+  const std::u16string word(300, u'q');
+  trie.AddWord(word.substr(0, 255), 1.0f);
+  trie.AddWord(word, 2.0f);  // a known start does not make it present
+  EXPECT_EQ(trie.UsedNodes(), 300u);
+  EXPECT_EQ(trie.Lookup(word, true), 0.0f);
+  EXPECT_EQ(trie.Lookup(word.substr(0, 255), true), 1.0f);
+  trie.AddWord(word, 3.0f);  // present: no new node, the weight stays
+  EXPECT_EQ(trie.UsedNodes(), 300u);
+  float last;
+  std::memcpy(&last, &trie.ExportNodes()[299 * 16 + 8], sizeof last);
+  EXPECT_EQ(last, 2.0f);
+}
+
+TEST(TrieTest, AddWordSpellsOutLigatures) {
   Trie trie;
   trie.AddWord(u"\uFB01nal", 1.0f);
   trie.AddWord(u"o\uFB00\uFB03ce", 2.0f);
   trie.AddWord(u"\uFB02\uFB04", 3.0f);
   ExpectLookups(trie, {
                           {u"final", 1.0f},
-                          {u"\uFB01nal", 0.0f},
                           {u"offffice", 2.0f},
                           {u"flffl", 3.0f},
                       });
+  EXPECT_EQ(trie.UsedNodes(), 5u + 8u + 4u);
 }
 
 TEST(TrieTest, AddingAPresentWordChangesNothing) {
@@ -269,7 +320,8 @@ TEST(TrieTest, NodesWithAChildCycleAreWalkedOnlyAsFarAsTheWord) {
   Trie trie;
   trie.InstallNodes(HeapCopy(bytes), static_cast<std::uint32_t>(bytes.size()));
   EXPECT_EQ(trie.Lookup(u"xaaaa", true), 1.0f);
-  EXPECT_EQ(trie.Lookup(u"x" + std::u16string(400, u'a'), true), 1.0f);
+  EXPECT_EQ(trie.Lookup(u"x" + std::u16string(254, u'a'), true), 1.0f);
+  EXPECT_EQ(trie.Lookup(u"x" + std::u16string(400, u'a'), true), 0.0f);  // longer than a walk
 }
 
 // Installed nodes are walked through the chain tables, which keep their own

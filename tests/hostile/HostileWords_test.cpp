@@ -40,13 +40,23 @@ DictionaryRegistry& Registry() {
   return Languages::Instance().Dictionaries();
 }
 
+std::u16string Letters(std::size_t length, unsigned seed) {
+  std::u16string word;
+  for (std::size_t i = 0; i < length; ++i) word.push_back(static_cast<char16_t>(u'a' + (seed + i * 7) % 26));
+  return word;
+}
+
+// A built-in word as long as a look-up walks.
+const std::u16string kLongestWord = Letters(255, 17);
+
 // An "en" dictionary whose built-in nodes know a few words, installed in the
 // process-wide registry for the test and removed afterwards.
 class WordsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Trie words;
-    for (const char16_t* w : {u"example", u"based", u"known"}) words.AddWord(w, 1.0f);
+    for (const char16_t* w : {u"example", u"based", u"known", u"office"}) words.AddWord(w, 1.0f);
+    words.AddWord(kLongestWord, 1.0f);
     const std::vector<unsigned char> nodes = words.ExportNodes();
     auto* dawg = new Dawg;
     PutFixedEntries(*dawg);
@@ -59,12 +69,6 @@ class WordsTest : public ::testing::Test {
   LanguageDetector detector_;
 };
 
-std::u16string Letters(std::size_t length, unsigned seed) {
-  std::u16string word;
-  for (std::size_t i = 0; i < length; ++i) word.push_back(static_cast<char16_t>(u'a' + (seed + i * 7) % 26));
-  return word;
-}
-
 TEST_F(WordsTest, SurrogatesNonCharactersAndZeroUnits) {
   struct Case {
     std::u16string word;
@@ -75,7 +79,7 @@ TEST_F(WordsTest, SurrogatesNonCharactersAndZeroUnits) {
       {u"\xDC00\xD800", ResultNo},
       {u"exam\xD800ple", ResultNo},
       {u"\xFFFE\xFFFF", ResultNo},
-      {std::u16string(u"example\0junk", 12), ResultYes},  // the look-up form ends at its first 0 unit
+      {std::u16string(u"example\0junk", 12), ResultNo},  // a 0 unit is never part of a word
       {std::u16string(u"\0example", 8), ResultNo},
       {std::u16string(1, u'\0'), ResultNo},
       {u"", ResultNo},
@@ -98,10 +102,39 @@ TEST_F(WordsTest, SurrogatesNonCharactersAndZeroUnits) {
   EXPECT_EQ(detector_.ErrorMessage(), u"");
 }
 
+// A word is read whole, as the dictionaries store it: with a 0 unit in it, or
+// longer than the 255 units a look-up walks (ligatures spelt out), it is no
+// word, whatever it starts with.
+TEST_F(WordsTest, AWordIsReadWholeWithItsLigaturesSpeltOut) {
+  struct Case {
+    std::u16string word;
+    tZerinLanguageResult expected;
+  };
+  const Case cases[] = {
+      {kLongestWord, ResultYes},
+      {kLongestWord + u"#", ResultNo},
+      {kLongestWord + std::u16string(1000, u'#'), ResultNo},
+      {std::u16string(u"example\0zzzz", 12), ResultNo},
+      {std::u16string(u"known\0", 6), ResultNo},
+      {u"o\uFB03ce", ResultYes},
+      {u"O\uFB03ce", ResultYes},
+      {u"o\uFB00ice", ResultYes},
+      {kLongestWord.substr(0, 254) + u"\uFB00", ResultNo},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(detector_.IsWord(c.word, "en"), c.expected) << testing::PrintToString(c.word);
+  }
+  // The soft-hyphen decision looks up the joined word the same way.
+  EXPECT_EQ(detector_.IsSoftHyphen(kLongestWord.substr(0, 100) + u"-", kLongestWord.substr(100), "en"), ResultYes);
+  EXPECT_EQ(detector_.IsSoftHyphen(kLongestWord.substr(0, 100) + u"-", kLongestWord.substr(100) + u"zz", "en"),
+            ResultNo);
+  EXPECT_EQ(detector_.IsSoftHyphen(u"o\uFB03-", u"ce", "en"), ResultYes);
+  EXPECT_EQ(detector_.ErrorMessage(), u"");
+}
+
 TEST_F(WordsTest, WordsOfAHundredThousandUnits) {
-  // Look-ups walk the first 255 units only: a long word that starts with a
-  // known word is not that word, and a harvested long word is stored whole
-  // but not found by its 255-unit start, which is only a prefix.
+  // A long word that starts with a known word is not that word, and a
+  // harvested word longer than a look-up walks is never found.
   const std::u16string longWord = Letters(100000, 3);
   EXPECT_EQ(detector_.IsWord(Cat({u"example", longWord}), "en"), ResultNo);
   EXPECT_EQ(detector_.HarvestWords(longWord, "en", false), ResultSuccess);
