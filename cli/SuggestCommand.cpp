@@ -3,10 +3,10 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
 #include "Arguments.h"
 #include "InputFile.h"
+#include "InputLines.h"
 #include "JsonObject.h"
 #include "DictionaryCodes.h"
 #include "LineReader.h"
@@ -85,27 +85,13 @@ class Suggester {
 };
 
 int FromInput(Suggester& suggester, Reporter& reporter) {
-  InputFile input;
-  std::string error;
-  input.Open("-", error);
-  LineReader reader(input.Fd());
-  std::string line;
-  for (;;) {
-    const LineReader::Status status = reader.Next(line);
-    if (status == LineReader::Status::kEnd) break;
-    if (status == LineReader::Status::kReadError) {
-      reporter.Problem(input.Name(), std::string("cannot read: ") + std::strerror(errno));
-      break;
+  ForEachInputLine(reporter, [&](const InputLine& line) {
+    if (line.too_long) {
+      suggester.Fail(line.where, line.number, "", "line longer than " + std::to_string(kMaxLineBytes) + " bytes");
+      return true;
     }
-    const std::uint64_t number = reader.LineNumber();
-    const std::string where = input.Name() + ":" + std::to_string(number);
-    if (status == LineReader::Status::kTooLong) {
-      suggester.Fail(where, number, "", "line longer than " + std::to_string(kMaxLineBytes) + " bytes");
-      continue;
-    }
-    if (number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
-    if (!suggester.Ask(where, number, line)) break;
-  }
+    return suggester.Ask(line.where, line.number, std::string(line.text));
+  });
   return reporter.Finish();
 }
 

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "WordCommands.h"
 
-#include <cerrno>
-#include <cstring>
 #include <string_view>
 
 #include "Arguments.h"
 #include "DictionaryCodes.h"
 #include "InputFile.h"
+#include "InputLines.h"
 #include "JsonObject.h"
 #include "LineReader.h"
 #include "Progress.h"
@@ -121,38 +120,22 @@ bool SplitLine(const std::string& line, std::size_t count, std::vector<std::stri
 }
 
 int AskFromInput(const Question& question, Asker& asker, Reporter& reporter) {
-  InputFile input;
-  std::string error;
-  input.Open("-", error);
   Progress progress(Progress::Wanted(), "lines");
   reporter.SetProgress(&progress);
-  LineReader reader(input.Fd());
-  reader.SetBeforeWait([&reporter] { return reporter.Flush(); });
-  std::string line;
   std::vector<std::string> parts;
-  while (!reporter.OutputFailed()) {
-    const LineReader::Status status = reader.Next(line);
-    if (status == LineReader::Status::kEnd) break;
-    if (status == LineReader::Status::kReadError) {
-      reporter.Problem(input.Name(), std::string("cannot read: ") + std::strerror(errno));
-      break;
-    }
-    const std::uint64_t number = reader.LineNumber();
-    const std::string where = input.Name() + ":" + std::to_string(number);
+  ForEachInputLine(reporter, [&](const InputLine& line) {
     progress.Add();
-    if (status == LineReader::Status::kTooLong) {
-      asker.Fail(where, number, {}, "line longer than " + std::to_string(kMaxLineBytes) + " bytes");
-      continue;
+    if (line.too_long) {
+      asker.Fail(line.where, line.number, {}, "line longer than " + std::to_string(kMaxLineBytes) + " bytes");
+      return true;
     }
-    // A byte order mark may open the input; offsets still count its bytes.
-    std::size_t skipped = 0;
-    if (number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) skipped = 3;
-    if (!SplitLine(line.substr(skipped), question.fields.size(), parts)) {
-      asker.Fail(where, number, {}, "expected " + std::to_string(question.fields.size()) + " parts separated by a tab");
-      continue;
+    if (!SplitLine(std::string(line.text), question.fields.size(), parts)) {
+      asker.Fail(line.where, line.number, {},
+                 "expected " + std::to_string(question.fields.size()) + " parts separated by a tab");
+      return true;
     }
-    if (!asker.Ask(where, number, parts, skipped)) break;
-  }
+    return asker.Ask(line.where, line.number, parts, line.skipped);
+  });
   progress.Finish();
   reporter.SetProgress(nullptr);
   return reporter.Finish();
