@@ -39,6 +39,7 @@
 namespace zerin {
 
 class Dawg;
+struct UnitSets;
 
 struct SuggestLimits {
   int maxCost = 2 * kPlainEditCost;  // hundredths
@@ -119,7 +120,7 @@ class Suggester {
   // Added to a split for each half of one unit ("T lie" for "Tlie").
   static constexpr int kLoneUnitCost = kPlainEditCost / 2;
 
-  void Prepare(std::u16string_view input);
+  void Prepare(std::u16string_view input, const UnitSets& sets);
   void Search(const Dawg& dictionary, std::u16string_view input);
   const UnitRules* RulesOf(char16_t unit) const;
   // Fills row depth + 1 for a path unit; returns the lowest cost any
@@ -129,7 +130,11 @@ class Suggester {
   // nor an edit it begins within `bound`: then neither it nor its subtree
   // holds a candidate, and it is passed over without its row.
   bool Hopeless(std::size_t depth, char16_t raw, int bound) const;
-  void Walk(const Trie::NodeArray& nodes, const Dawg* builtIn);
+  // The lowest cost an extension of the path to row `depth` can reach when
+  // the rest of the path holds only units of `below` (a UnitBit set): each
+  // input unit after a cell costs at least its cheapest way in without them.
+  int ReachWithin(std::size_t depth, std::uint64_t below) const;
+  void Walk(const Trie::NodeArray& nodes, const Dawg* builtIn, const std::uint64_t* chainUnits);
   void Offer(std::u16string_view word, int cost, float weight, bool split);
   int Bound() const;
 
@@ -148,6 +153,18 @@ class Suggester {
   std::vector<std::int32_t> unitSlots_;  // open addressing into units_, -1 free
   std::vector<Edge> spans_;             // grouped by the first meant unit
   std::size_t longestSpan_ = 0;         // the most meant units of an edge in spans_
+  // Per input unit: the ways to read it as other units, cheapest first, each
+  // as its cost per input unit it reads and the units it needs on the path;
+  // without one of them it costs a plain edit.
+  struct Way {
+    int cost;
+    std::uint64_t needs;
+  };
+  std::vector<Way> ways_;
+  std::uint32_t waysFirst_[kMaxInputUnits + 1];
+  std::uint64_t inputUnits_ = 0;  // the set of the input's units
+  std::uint64_t inputBits_[kMaxInputUnits];  // per input unit, its bit
+  int spanReach_ = 0;             // the least an edit begun on the path reaches (Extend)
   std::uint16_t rows_[kMaxDepth + 1][kMaxInputUnits + 1];
   // Per row: its cheapest cell, and the edits begun on the path up to it
   // (openCount_ above kMaxOpenSpans: too many to list, no child is skipped).
