@@ -311,27 +311,27 @@ int Suggester::Extend(std::size_t depth, char16_t raw, int bound) {
   return std::min(rowMin, reach);
 }
 
-int Suggester::ReachWithin(std::size_t depth, std::uint64_t below) const {
+bool Suggester::MayReach(std::size_t depth, std::uint64_t below, int bound) const {
   const std::uint16_t* row = rows_[depth];
   const std::size_t low = low_[depth], high = high_[depth];
-  if (low > high) return kInfinity;
-  int rest = 0, reach = kInfinity;
+  if (low > high) return false;
+  // From the end of the input back: the least the units after cell j cost.
+  int rest = 0;
   for (std::size_t j = n_;; --j) {
-    if (j <= high) reach = std::min(reach, row[j] + rest);
-    if (j == low) break;
+    if (j <= high && row[j] + rest <= bound) return true;
+    if (j == low) return false;
     const std::size_t i = j - 1;
     if ((below & inputBits_[i]) != 0) continue;
     int least = kPlainEditCost;
     for (std::uint32_t w = waysFirst_[i]; w < waysFirst_[i + 1]; ++w) {
       if ((ways_[w].needs & ~below) == 0) {
-        least = std::min(least, ways_[w].cost);
+        least = ways_[w].cost;
         break;
       }
     }
     rest += least;
-    if (rest > kInfinity) break;
+    if (rest > bound) return false;
   }
-  return reach;
 }
 
 bool Suggester::Hopeless(std::size_t depth, char16_t raw, int bound) const {
@@ -401,6 +401,14 @@ void Suggester::Offer(std::u16string_view word, int cost, float weight, bool spl
   kept_.insert(std::upper_bound(kept_.begin(), kept_.end(), candidate, Better), std::move(candidate));
 }
 
+template <class Valid>
+bool Suggester::Unreachable(const TrieNode& node, std::size_t depth, const std::uint64_t* chainUnits, Valid valid) const {
+  if (chainUnits == nullptr || openCount_[depth] != 0) return false;
+  std::uint64_t units = sets_->Bit(FoldUnit(node.ch));
+  if (node.child != 0 && valid(node.child)) units |= chainUnits[node.child / Trie::kNodeSize];
+  return (inputUnits_ & ~units) != 0 && !MayReach(depth, units, Bound());
+}
+
 void Suggester::Walk(const Trie::NodeArray& array, const Dawg* builtIn, const std::uint64_t* chainUnits) {
   if (array.nodes == nullptr || array.count == 0) return;
   const std::uint32_t count = array.count;
@@ -416,7 +424,7 @@ void Suggester::Walk(const Trie::NodeArray& array, const Dawg* builtIn, const st
   moves[0] = 0;
   for (;;) {
     const TrieNode& node = array.nodes[chain[depth] / Trie::kNodeSize];
-    if (node.ch != 0 && !Hopeless(depth, node.ch, Bound())) {
+    if (node.ch != 0 && !Hopeless(depth, node.ch, Bound()) && !Unreachable(node, depth, chainUnits, valid)) {
       ++nodesVisited_;
       int reach = Extend(depth, node.ch, Bound());
       const int cost = rows_[depth + 1][n_];
@@ -426,7 +434,9 @@ void Suggester::Walk(const Trie::NodeArray& array, const Dawg* builtIn, const st
       }
       if (reach <= Bound() && chainUnits != nullptr && node.child != 0 && valid(node.child)) {
         const std::uint64_t below = chainUnits[node.child / Trie::kNodeSize];
-        if ((inputUnits_ & ~below) != 0) reach = std::min(spanReach_, ReachWithin(depth + 1, below));
+        if ((inputUnits_ & ~below) != 0 && spanReach_ > Bound() && !MayReach(depth + 1, below, Bound())) {
+          reach = kInfinity;
+        }
       }
       if (reach <= Bound() && depth + 1 < kMaxDepth && node.child != 0 && valid(node.child)) {
         ++depth;
@@ -452,7 +462,8 @@ std::vector<SuggestCandidate> Suggester::Suggest(const Dawg& dictionary, std::u1
   kept_.clear();
   nodesVisited_ = 0;
   if (input.empty() || input.size() > kMaxInputUnits || limits_.maxCandidates == 0) return {};
-  Prepare(input, dictionary.BuiltInUnitSets());
+  sets_ = &dictionary.BuiltInUnitSets();
+  Prepare(input, *sets_);
   // A first pass within one and a half plain edits: when it finds enough
   // candidates they are the best ones, at a fraction of the walk of the full
   // bound. Longer inputs seldom have enough such neighbours, so they go to

@@ -130,10 +130,15 @@ class Suggester {
   // nor an edit it begins within `bound`: then neither it nor its subtree
   // holds a candidate, and it is passed over without its row.
   bool Hopeless(std::size_t depth, char16_t raw, int bound) const;
-  // The lowest cost an extension of the path to row `depth` can reach when
-  // the rest of the path holds only units of `below` (a UnitBit set): each
-  // input unit after a cell costs at least its cheapest way in without them.
-  int ReachWithin(std::size_t depth, std::uint64_t below) const;
+  // Whether an extension of the path to row `depth` may still come within
+  // `bound` when the rest of the path holds only units of `below` (a UnitSets
+  // set): each input unit after a cell costs at least its cheapest way in
+  // with those units. Edits begun on the path are left to spanReach_.
+  bool MayReach(std::size_t depth, std::uint64_t below, int bound) const;
+  // Whether a node after row `depth` and its subtree (units from chainUnits)
+  // can hold no candidate within the bound, by MayReach on the row before it.
+  template <class Valid>
+  bool Unreachable(const TrieNode& node, std::size_t depth, const std::uint64_t* chainUnits, Valid valid) const;
   void Walk(const Trie::NodeArray& nodes, const Dawg* builtIn, const std::uint64_t* chainUnits);
   void Offer(std::u16string_view word, int cost, float weight, bool split);
   int Bound() const;
@@ -162,6 +167,7 @@ class Suggester {
   };
   std::vector<Way> ways_;
   std::uint32_t waysFirst_[kMaxInputUnits + 1];
+  const UnitSets* sets_ = nullptr;  // the dictionary's, for this search
   std::uint64_t inputUnits_ = 0;  // the set of the input's units
   std::uint64_t inputBits_[kMaxInputUnits];  // per input unit, its bit
   int spanReach_ = 0;             // the least an edit begun on the path reaches (Extend)
