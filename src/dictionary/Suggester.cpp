@@ -135,6 +135,17 @@ void Suggester::Prepare(std::u16string_view input, const UnitSets& sets) {
   });
   std::sort(subs.begin(), subs.end());
   std::stable_sort(spans.begin(), spans.end(), [](const Pending& a, const Pending& b) { return a.unit < b.unit; });
+  // How far past a row's last cell within the bound an edit can reach, by the
+  // rows back it reads from: one unit for a plain edit, two for a swap.
+  ahead_[0] = 1;
+  ahead_[1] = 2;
+  ahead_[2] = ahead_[3] = 0;
+  noiseAhead_ = 1;
+  for (const Pending& p : pending) {
+    const std::size_t back = p.edge.meantLength - 1, span = p.edge.end - p.edge.start;
+    if (back < kMaxConfusionUnits) ahead_[back] = std::max(ahead_[back], span);
+  }
+  for (const Edge& e : noise_) noiseAhead_ = std::max<std::size_t>(noiseAhead_, e.end - e.start);
   longestSpan_ = 0;
   for (const Pending& span : spans) longestSpan_ = std::max<std::size_t>(longestSpan_, span.edge.meantLength);
   units_.clear();
@@ -218,8 +229,7 @@ const Suggester::UnitRules* Suggester::RulesOf(char16_t unit) const {
   }
 }
 
-int Suggester::Extend(std::size_t depth, char16_t raw, int bound) {
-  const char16_t c = FoldUnit(raw);
+int Suggester::Extend(std::size_t depth, char16_t raw, char16_t c, int bound) {
   path_[depth] = raw;
   foldedPath_[depth] = c;
   const std::size_t d = depth + 1;
@@ -243,7 +253,7 @@ int Suggester::Extend(std::size_t depth, char16_t raw, int bound) {
   for (std::size_t k = 0; k < kMaxConfusionUnits && k <= depth; ++k) {
     if (low_[depth - k] > high_[depth - k]) continue;
     low = std::min(low, low_[depth - k]);
-    high = std::max(high, high_[depth - k] + kMaxConfusionUnits);
+    high = std::max(high, high_[depth - k] + ahead_[k]);
   }
   std::size_t first = n_ + 1, last = 0;
   std::size_t j = low;
@@ -252,7 +262,7 @@ int Suggester::Extend(std::size_t depth, char16_t raw, int bound) {
     std::fill(cur, cur + low, static_cast<std::uint16_t>(kInfinity));
   }
   for (; j <= n_; ++j) {
-    if (j > high && j > last + kMaxConfusionUnits) break;
+    if (j > high && j > last + noiseAhead_) break;
     int v = prev[j] + kPlainEditCost;  // the path's unit is missing from the input
     if (j > 0) {
       const int s = form_[j - 1] == c ? 0 : (sub != nullptr ? sub[j] : kPlainEditCost);
@@ -334,9 +344,8 @@ bool Suggester::MayReach(std::size_t depth, std::uint64_t below, int bound) cons
   }
 }
 
-bool Suggester::Hopeless(std::size_t depth, char16_t raw, int bound) const {
+bool Suggester::Hopeless(std::size_t depth, char16_t c, int bound) const {
   if (depth == 0 || openCount_[depth] > kMaxOpenSpans) return false;
-  const char16_t c = FoldUnit(raw);
   // Any plain edit costs as much; every other way in is listed below.
   if (rowMin_[depth] + kPlainEditCost <= bound) return false;
   for (std::size_t i = 0; i < openCount_[depth]; ++i) {
@@ -402,9 +411,10 @@ void Suggester::Offer(std::u16string_view word, int cost, float weight, bool spl
 }
 
 template <class Valid>
-bool Suggester::Unreachable(const TrieNode& node, std::size_t depth, const std::uint64_t* chainUnits, Valid valid) const {
+bool Suggester::Unreachable(const TrieNode& node, char16_t folded, std::size_t depth, const std::uint64_t* chainUnits,
+                            Valid valid) const {
   if (chainUnits == nullptr || openCount_[depth] != 0) return false;
-  std::uint64_t units = sets_->Bit(FoldUnit(node.ch));
+  std::uint64_t units = sets_->Bit(folded);
   if (node.child != 0 && valid(node.child)) units |= chainUnits[node.child / Trie::kNodeSize];
   return (inputUnits_ & ~units) != 0 && !MayReach(depth, units, Bound());
 }
@@ -424,9 +434,10 @@ void Suggester::Walk(const Trie::NodeArray& array, const Dawg* builtIn, const st
   moves[0] = 0;
   for (;;) {
     const TrieNode& node = array.nodes[chain[depth] / Trie::kNodeSize];
-    if (node.ch != 0 && !Hopeless(depth, node.ch, Bound()) && !Unreachable(node, depth, chainUnits, valid)) {
+    const char16_t folded = node.ch != 0 ? FoldUnit(node.ch) : 0;
+    if (node.ch != 0 && !Hopeless(depth, folded, Bound()) && !Unreachable(node, folded, depth, chainUnits, valid)) {
       ++nodesVisited_;
-      int reach = Extend(depth, node.ch, Bound());
+      int reach = Extend(depth, node.ch, folded, Bound());
       const int cost = rows_[depth + 1][n_];
       if (node.weight > 0.0f && cost <= Bound()) {
         const std::u16string_view word(path_, depth + 1);
@@ -489,7 +500,7 @@ void Suggester::Search(const Dawg& dictionary, std::u16string_view input) {
   // Words the built-in nodes lack that are words all the same.
   dictionary.ForEachWeightOverride([&](std::u16string_view word, float weight) {
     if (word.empty() || word.size() > kMaxDepth || dictionary.Trie::Lookup(word, false) != 0.0f) return;
-    for (std::size_t i = 0; i < word.size(); ++i) Extend(i, word[i], Bound());
+    for (std::size_t i = 0; i < word.size(); ++i) Extend(i, word[i], FoldUnit(word[i]), Bound());
     Offer(word, rows_[word.size()][n_], weight, false);
   });
 

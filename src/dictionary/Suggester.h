@@ -123,13 +123,13 @@ class Suggester {
   void Prepare(std::u16string_view input, const UnitSets& sets);
   void Search(const Dawg& dictionary, std::u16string_view input);
   const UnitRules* RulesOf(char16_t unit) const;
-  // Fills row depth + 1 for a path unit; returns the lowest cost any
-  // extension of the path can still reach.
-  int Extend(std::size_t depth, char16_t raw, int bound);
+  // Fills row depth + 1 for a path unit (and its folded form); returns the
+  // lowest cost any extension of the path can still reach.
+  int Extend(std::size_t depth, char16_t raw, char16_t folded, int bound);
   // Whether a path unit after row `depth` can bring neither a cell of its row
   // nor an edit it begins within `bound`: then neither it nor its subtree
   // holds a candidate, and it is passed over without its row.
-  bool Hopeless(std::size_t depth, char16_t raw, int bound) const;
+  bool Hopeless(std::size_t depth, char16_t folded, int bound) const;
   // Whether an extension of the path to row `depth` may still come within
   // `bound` when the rest of the path holds only units of `below` (a UnitSets
   // set): each input unit after a cell costs at least its cheapest way in
@@ -138,7 +138,8 @@ class Suggester {
   // Whether a node after row `depth` and its subtree (units from chainUnits)
   // can hold no candidate within the bound, by MayReach on the row before it.
   template <class Valid>
-  bool Unreachable(const TrieNode& node, std::size_t depth, const std::uint64_t* chainUnits, Valid valid) const;
+  bool Unreachable(const TrieNode& node, char16_t folded, std::size_t depth, const std::uint64_t* chainUnits,
+                   Valid valid) const;
   void Walk(const Trie::NodeArray& nodes, const Dawg* builtIn, const std::uint64_t* chainUnits);
   void Offer(std::u16string_view word, int cost, float weight, bool split);
   int Bound() const;
@@ -157,6 +158,11 @@ class Suggester {
   std::vector<UnitRules> units_;
   std::vector<std::int32_t> unitSlots_;  // open addressing into units_, -1 free
   std::vector<Edge> spans_;             // grouped by the first meant unit
+  // Per number of path units back (0: the row before), the most input units
+  // past that row's last cell within the bound that an edit can reach; and
+  // the same for noise read after a cell of the row itself.
+  std::size_t ahead_[kMaxConfusionUnits];
+  std::size_t noiseAhead_ = 1;
   std::size_t longestSpan_ = 0;         // the most meant units of an edge in spans_
   // Per input unit: the ways to read it as other units, cheapest first, each
   // as its cost per input unit it reads and the units it needs on the path;
