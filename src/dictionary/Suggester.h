@@ -8,7 +8,9 @@
 // several, or mark a unit as lost or extra) and kPlainEditCost for any other
 // edit. A subtree is left as soon as no row it could still build can come in
 // under the bound: the maximum cost, or the worst kept candidate once there
-// are enough. Candidates rank by cost, then by weight (higher first), then by
+// are enough. In the built-in nodes the units below each node (UnitsBelow.h)
+// tighten that: the input units after a cell that the subtree lacks cost at
+// least their cheapest other way in. Candidates rank by cost, then by weight (higher first), then by
 // their units.
 //
 // The input is compared in lower case (FoldUnit) against the lower-case form
@@ -19,9 +21,10 @@
 // words of the dictionary with the space lost ("thedog") also gets "the dog"
 // at the table's cost of a lost space (more for a half of one unit).
 //
-// Memory: fixed arrays in the object (about 27 KB, meant for the stack), the
+// Memory: fixed arrays in the object (about 28 KB, meant for the stack), the
 // per-query rule index (bounded by the table's rows that match the input) and
-// the kept candidates. A Suggester serves one thread at a time; the
+// the kept candidates; beside them, once per dictionary, the unit sets of its
+// built-in nodes (Dawg::BuiltInUnitSets, 8 bytes a node). A Suggester serves one thread at a time; the
 // dictionary's stores are read under their own locks (the built-in nodes
 // without one), so any number of Suggesters may search one dictionary.
 #ifndef ZERIN_DICTIONARY_SUGGESTER_H_
