@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "dictionary/UnitsBelow.h"
+
 namespace zerin {
 
 // The built-in nodes are only read (and a weight cleared by RemoveWord): added
@@ -61,6 +63,11 @@ Trie::NodeArray Dawg::BuiltInNodes() const {
   NodeArray nodes;
   ReadNodes([&](NodeArray n) { nodes = n; });
   return nodes;
+}
+
+const UnitSets& Dawg::BuiltInUnitSets() const {
+  std::call_once(unitSetsOnce_, [this] { unitSets_ = std::make_unique<UnitSets>(MakeUnitSets(BuiltInNodes())); });
+  return *unitSets_;
 }
 
 bool Dawg::HasTemporaryWords() const {

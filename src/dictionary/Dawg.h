@@ -27,10 +27,13 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "dictionary/Trie.h"
 
 namespace zerin {
+
+struct UnitSets;
 
 class Dawg : public Trie {
  public:
@@ -59,6 +62,10 @@ class Dawg : public Trie {
   // lock: they are installed before the Dawg is shared and a Dawg never
   // inserts into them (AddWord goes to the added words).
   NodeArray BuiltInNodes() const;
+  // The unit sets (dictionary/UnitsBelow.h) of the built-in nodes, one entry
+  // per node, made on first use (half the nodes' own size) and kept for the
+  // Dawg's life.
+  const UnitSets& BuiltInUnitSets() const;
   // Calls read(NodeArray) on the added words and on the temporary words, each
   // under its locks; not at all while the store is empty.
   template <class Read>
@@ -122,6 +129,8 @@ class Dawg : public Trie {
   // before it: a lookup that sees false skips the lock (as if it had come
   // before a concurrent first AddTemporaryWord).
   std::atomic<bool> hasTemporaryWords_{false};
+  mutable std::once_flag unitSetsOnce_;
+  mutable std::unique_ptr<UnitSets> unitSets_;
 };
 
 }  // namespace zerin

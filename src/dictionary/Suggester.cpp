@@ -6,6 +6,7 @@
 
 #include "dictionary/Dawg.h"
 #include "dictionary/LetterTests.h"
+#include "dictionary/UnitsBelow.h"
 
 namespace zerin {
 namespace {
@@ -28,7 +29,7 @@ Suggester::Suggester(const ConfusionTable& table, const SuggestLimits& limits) :
   limits_.maxCost = std::clamp(limits_.maxCost, 0, kInfinity - 1);
 }
 
-void Suggester::Prepare(std::u16string_view input) {
+void Suggester::Prepare(std::u16string_view input, const UnitSets& sets) {
   n_ = input.size();
   input_ = input;
   std::size_t letters = 0, upper = 0;
@@ -62,6 +63,7 @@ void Suggester::Prepare(std::u16string_view input) {
   auto noteSpan = [&](const Edge& e) {
     if (e.meantLength >= 2) spans.push_back(Pending{e.meant[0], e});
   };
+  std::vector<std::pair<std::uint8_t, Way>> ways;  // input unit, way
   for (std::size_t i = 0; i < n_; ++i) {
     const auto [first, last] = table_.RulesSeenFrom(form_[i]);
     for (const ConfusionTable::Rule* r = first; r != last; ++r) {
@@ -71,6 +73,11 @@ void Suggester::Prepare(std::u16string_view input) {
       const auto end = static_cast<std::uint8_t>(i + s);
       const auto cost = static_cast<std::uint16_t>(r->cost);
       const std::size_t m = r->meant.size();
+      std::uint64_t needs = 0;
+      for (const char16_t u : r->meant) needs |= sets.Bit(u);
+      for (std::size_t k = i; k < i + s; ++k) {
+        ways.push_back({static_cast<std::uint8_t>(k), Way{r->cost / static_cast<int>(s), needs}});
+      }
       if (m == 0) {
         noise_.push_back(Edge{start, end, 0, cost, {}});
       } else if (s == 1 && m == 1) {
@@ -93,6 +100,27 @@ void Suggester::Prepare(std::u16string_view input) {
     }
   }
 
+  // The ways of each input unit: the cheapest per set of needed units, cheapest first.
+  std::sort(ways.begin(), ways.end(), [](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    return a.second.needs != b.second.needs ? a.second.needs < b.second.needs : a.second.cost < b.second.cost;
+  });
+  ways.erase(std::unique(ways.begin(), ways.end(),
+                         [](const auto& a, const auto& b) { return a.first == b.first && a.second.needs == b.second.needs; }),
+             ways.end());
+  std::stable_sort(ways.begin(), ways.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first < b.first : a.second.cost < b.second.cost;
+  });
+  ways_.clear();
+  inputUnits_ = 0;
+  for (std::size_t i = 0, w = 0; i <= n_; ++i) {
+    waysFirst_[i] = static_cast<std::uint32_t>(ways_.size());
+    for (; w < ways.size() && ways[w].first == i; ++w) ways_.push_back(ways[w].second);
+    if (i == n_) break;
+    inputBits_[i] = sets.Bit(form_[i]);
+    inputUnits_ |= inputBits_[i];
+  }
+
   // Noise by end position.
   std::stable_sort(noise_.begin(), noise_.end(), [](const Edge& a, const Edge& b) { return a.end < b.end; });
   std::size_t at = 0;
@@ -107,6 +135,17 @@ void Suggester::Prepare(std::u16string_view input) {
   });
   std::sort(subs.begin(), subs.end());
   std::stable_sort(spans.begin(), spans.end(), [](const Pending& a, const Pending& b) { return a.unit < b.unit; });
+  // How far past a row's last cell within the bound an edit can reach, by the
+  // rows back it reads from: one unit for a plain edit, two for a swap.
+  ahead_[0] = 1;
+  ahead_[1] = 2;
+  ahead_[2] = ahead_[3] = 0;
+  noiseAhead_ = 1;
+  for (const Pending& p : pending) {
+    const std::size_t back = p.edge.meantLength - 1, span = p.edge.end - p.edge.start;
+    if (back < kMaxConfusionUnits) ahead_[back] = std::max(ahead_[back], span);
+  }
+  for (const Edge& e : noise_) noiseAhead_ = std::max<std::size_t>(noiseAhead_, e.end - e.start);
   longestSpan_ = 0;
   for (const Pending& span : spans) longestSpan_ = std::max<std::size_t>(longestSpan_, span.edge.meantLength);
   units_.clear();
@@ -190,8 +229,7 @@ const Suggester::UnitRules* Suggester::RulesOf(char16_t unit) const {
   }
 }
 
-int Suggester::Extend(std::size_t depth, char16_t raw, int bound) {
-  const char16_t c = FoldUnit(raw);
+int Suggester::Extend(std::size_t depth, char16_t raw, char16_t c, int bound) {
   path_[depth] = raw;
   foldedPath_[depth] = c;
   const std::size_t d = depth + 1;
@@ -215,7 +253,7 @@ int Suggester::Extend(std::size_t depth, char16_t raw, int bound) {
   for (std::size_t k = 0; k < kMaxConfusionUnits && k <= depth; ++k) {
     if (low_[depth - k] > high_[depth - k]) continue;
     low = std::min(low, low_[depth - k]);
-    high = std::max(high, high_[depth - k] + kMaxConfusionUnits);
+    high = std::max(high, high_[depth - k] + ahead_[k]);
   }
   std::size_t first = n_ + 1, last = 0;
   std::size_t j = low;
@@ -224,7 +262,7 @@ int Suggester::Extend(std::size_t depth, char16_t raw, int bound) {
     std::fill(cur, cur + low, static_cast<std::uint16_t>(kInfinity));
   }
   for (; j <= n_; ++j) {
-    if (j > high && j > last + kMaxConfusionUnits) break;
+    if (j > high && j > last + noiseAhead_) break;
     int v = prev[j] + kPlainEditCost;  // the path's unit is missing from the input
     if (j > 0) {
       const int s = form_[j - 1] == c ? 0 : (sub != nullptr ? sub[j] : kPlainEditCost);
@@ -264,7 +302,7 @@ int Suggester::Extend(std::size_t depth, char16_t raw, int bound) {
   // Edits that read more than one path unit and have begun: their first k
   // units are the path's last k ones.
   rowMin_[d] = rowMin;
-  int reach = std::min(rowMin, swapReach);
+  int reach = swapReach;
   for (std::size_t k = 1; k < longestSpan_ && k <= d; ++k) {
     const UnitRules* begun = k == 1 ? rules : RulesOf(foldedPath_[d - k]);
     if (begun == nullptr) continue;
@@ -279,12 +317,35 @@ int Suggester::Extend(std::size_t depth, char16_t raw, int bound) {
     }
   }
   openCount_[d] = open;
-  return reach;
+  spanReach_ = reach;
+  return std::min(rowMin, reach);
 }
 
-bool Suggester::Hopeless(std::size_t depth, char16_t raw, int bound) const {
+bool Suggester::MayReach(std::size_t depth, std::uint64_t below, int bound) const {
+  const std::uint16_t* row = rows_[depth];
+  const std::size_t low = low_[depth], high = high_[depth];
+  if (low > high) return false;
+  // From the end of the input back: the least the units after cell j cost.
+  int rest = 0;
+  for (std::size_t j = n_;; --j) {
+    if (j <= high && row[j] + rest <= bound) return true;
+    if (j == low) return false;
+    const std::size_t i = j - 1;
+    if ((below & inputBits_[i]) != 0) continue;
+    int least = kPlainEditCost;
+    for (std::uint32_t w = waysFirst_[i]; w < waysFirst_[i + 1]; ++w) {
+      if ((ways_[w].needs & ~below) == 0) {
+        least = ways_[w].cost;
+        break;
+      }
+    }
+    rest += least;
+    if (rest > bound) return false;
+  }
+}
+
+bool Suggester::Hopeless(std::size_t depth, char16_t c, int bound) const {
   if (depth == 0 || openCount_[depth] > kMaxOpenSpans) return false;
-  const char16_t c = FoldUnit(raw);
   // Any plain edit costs as much; every other way in is listed below.
   if (rowMin_[depth] + kPlainEditCost <= bound) return false;
   for (std::size_t i = 0; i < openCount_[depth]; ++i) {
@@ -349,7 +410,16 @@ void Suggester::Offer(std::u16string_view word, int cost, float weight, bool spl
   kept_.insert(std::upper_bound(kept_.begin(), kept_.end(), candidate, Better), std::move(candidate));
 }
 
-void Suggester::Walk(const Trie::NodeArray& array, const Dawg* builtIn) {
+template <class Valid>
+bool Suggester::Unreachable(const TrieNode& node, char16_t folded, std::size_t depth, const std::uint64_t* chainUnits,
+                            Valid valid) const {
+  if (chainUnits == nullptr || openCount_[depth] != 0) return false;
+  std::uint64_t units = sets_->Bit(folded);
+  if (node.child != 0 && valid(node.child)) units |= chainUnits[node.child / Trie::kNodeSize];
+  return (inputUnits_ & ~units) != 0 && !MayReach(depth, units, Bound());
+}
+
+void Suggester::Walk(const Trie::NodeArray& array, const Dawg* builtIn, const std::uint64_t* chainUnits) {
   if (array.nodes == nullptr || array.count == 0) return;
   const std::uint32_t count = array.count;
   const auto valid = [count](std::uint32_t offset) {
@@ -364,13 +434,20 @@ void Suggester::Walk(const Trie::NodeArray& array, const Dawg* builtIn) {
   moves[0] = 0;
   for (;;) {
     const TrieNode& node = array.nodes[chain[depth] / Trie::kNodeSize];
-    if (node.ch != 0 && !Hopeless(depth, node.ch, Bound())) {
+    const char16_t folded = node.ch != 0 ? FoldUnit(node.ch) : 0;
+    if (node.ch != 0 && !Hopeless(depth, folded, Bound()) && !Unreachable(node, folded, depth, chainUnits, valid)) {
       ++nodesVisited_;
-      const int reach = Extend(depth, node.ch, Bound());
+      int reach = Extend(depth, node.ch, folded, Bound());
       const int cost = rows_[depth + 1][n_];
       if (node.weight > 0.0f && cost <= Bound()) {
         const std::u16string_view word(path_, depth + 1);
         if (builtIn == nullptr || !builtIn->IsRejected(word)) Offer(word, cost, node.weight, false);
+      }
+      if (reach <= Bound() && chainUnits != nullptr && node.child != 0 && valid(node.child)) {
+        const std::uint64_t below = chainUnits[node.child / Trie::kNodeSize];
+        if ((inputUnits_ & ~below) != 0 && spanReach_ > Bound() && !MayReach(depth + 1, below, Bound())) {
+          reach = kInfinity;
+        }
       }
       if (reach <= Bound() && depth + 1 < kMaxDepth && node.child != 0 && valid(node.child)) {
         ++depth;
@@ -396,7 +473,8 @@ std::vector<SuggestCandidate> Suggester::Suggest(const Dawg& dictionary, std::u1
   kept_.clear();
   nodesVisited_ = 0;
   if (input.empty() || input.size() > kMaxInputUnits || limits_.maxCandidates == 0) return {};
-  Prepare(input);
+  sets_ = &dictionary.BuiltInUnitSets();
+  Prepare(input, *sets_);
   // A first pass within one and a half plain edits: when it finds enough
   // candidates they are the best ones, at a fraction of the walk of the full
   // bound. Longer inputs seldom have enough such neighbours, so they go to
@@ -416,13 +494,13 @@ std::vector<SuggestCandidate> Suggester::Suggest(const Dawg& dictionary, std::u1
 }
 
 void Suggester::Search(const Dawg& dictionary, std::u16string_view input) {
-  Walk(dictionary.BuiltInNodes(), &dictionary);
-  dictionary.ReadAddedWords([this](const Trie::NodeArray& nodes) { Walk(nodes, nullptr); });
-  dictionary.ReadTemporaryWords([this](const Trie::NodeArray& nodes) { Walk(nodes, nullptr); });
+  Walk(dictionary.BuiltInNodes(), &dictionary, dictionary.BuiltInUnitSets().chain.data());
+  dictionary.ReadAddedWords([this](const Trie::NodeArray& nodes) { Walk(nodes, nullptr, nullptr); });
+  dictionary.ReadTemporaryWords([this](const Trie::NodeArray& nodes) { Walk(nodes, nullptr, nullptr); });
   // Words the built-in nodes lack that are words all the same.
   dictionary.ForEachWeightOverride([&](std::u16string_view word, float weight) {
     if (word.empty() || word.size() > kMaxDepth || dictionary.Trie::Lookup(word, false) != 0.0f) return;
-    for (std::size_t i = 0; i < word.size(); ++i) Extend(i, word[i], Bound());
+    for (std::size_t i = 0; i < word.size(); ++i) Extend(i, word[i], FoldUnit(word[i]), Bound());
     Offer(word, rows_[word.size()][n_], weight, false);
   });
 

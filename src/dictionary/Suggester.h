@@ -8,7 +8,9 @@
 // several, or mark a unit as lost or extra) and kPlainEditCost for any other
 // edit. A subtree is left as soon as no row it could still build can come in
 // under the bound: the maximum cost, or the worst kept candidate once there
-// are enough. Candidates rank by cost, then by weight (higher first), then by
+// are enough. In the built-in nodes the units below each node (UnitsBelow.h)
+// tighten that: the input units after a cell that the subtree lacks cost at
+// least their cheapest other way in. Candidates rank by cost, then by weight (higher first), then by
 // their units.
 //
 // The input is compared in lower case (FoldUnit) against the lower-case form
@@ -19,9 +21,10 @@
 // words of the dictionary with the space lost ("thedog") also gets "the dog"
 // at the table's cost of a lost space (more for a half of one unit).
 //
-// Memory: fixed arrays in the object (about 27 KB, meant for the stack), the
+// Memory: fixed arrays in the object (about 28 KB, meant for the stack), the
 // per-query rule index (bounded by the table's rows that match the input) and
-// the kept candidates. A Suggester serves one thread at a time; the
+// the kept candidates; beside them, once per dictionary, the unit sets of its
+// built-in nodes (Dawg::BuiltInUnitSets, 8 bytes a node). A Suggester serves one thread at a time; the
 // dictionary's stores are read under their own locks (the built-in nodes
 // without one), so any number of Suggesters may search one dictionary.
 #ifndef ZERIN_DICTIONARY_SUGGESTER_H_
@@ -39,6 +42,7 @@
 namespace zerin {
 
 class Dawg;
+struct UnitSets;
 
 struct SuggestLimits {
   int maxCost = 2 * kPlainEditCost;  // hundredths
@@ -119,17 +123,27 @@ class Suggester {
   // Added to a split for each half of one unit ("T lie" for "Tlie").
   static constexpr int kLoneUnitCost = kPlainEditCost / 2;
 
-  void Prepare(std::u16string_view input);
+  void Prepare(std::u16string_view input, const UnitSets& sets);
   void Search(const Dawg& dictionary, std::u16string_view input);
   const UnitRules* RulesOf(char16_t unit) const;
-  // Fills row depth + 1 for a path unit; returns the lowest cost any
-  // extension of the path can still reach.
-  int Extend(std::size_t depth, char16_t raw, int bound);
+  // Fills row depth + 1 for a path unit (and its folded form); returns the
+  // lowest cost any extension of the path can still reach.
+  int Extend(std::size_t depth, char16_t raw, char16_t folded, int bound);
   // Whether a path unit after row `depth` can bring neither a cell of its row
   // nor an edit it begins within `bound`: then neither it nor its subtree
   // holds a candidate, and it is passed over without its row.
-  bool Hopeless(std::size_t depth, char16_t raw, int bound) const;
-  void Walk(const Trie::NodeArray& nodes, const Dawg* builtIn);
+  bool Hopeless(std::size_t depth, char16_t folded, int bound) const;
+  // Whether an extension of the path to row `depth` may still come within
+  // `bound` when the rest of the path holds only units of `below` (a UnitSets
+  // set): each input unit after a cell costs at least its cheapest way in
+  // with those units. Edits begun on the path are left to spanReach_.
+  bool MayReach(std::size_t depth, std::uint64_t below, int bound) const;
+  // Whether a node after row `depth` and its subtree (units from chainUnits)
+  // can hold no candidate within the bound, by MayReach on the row before it.
+  template <class Valid>
+  bool Unreachable(const TrieNode& node, char16_t folded, std::size_t depth, const std::uint64_t* chainUnits,
+                   Valid valid) const;
+  void Walk(const Trie::NodeArray& nodes, const Dawg* builtIn, const std::uint64_t* chainUnits);
   void Offer(std::u16string_view word, int cost, float weight, bool split);
   int Bound() const;
 
@@ -147,7 +161,25 @@ class Suggester {
   std::vector<UnitRules> units_;
   std::vector<std::int32_t> unitSlots_;  // open addressing into units_, -1 free
   std::vector<Edge> spans_;             // grouped by the first meant unit
+  // Per number of path units back (0: the row before), the most input units
+  // past that row's last cell within the bound that an edit can reach; and
+  // the same for noise read after a cell of the row itself.
+  std::size_t ahead_[kMaxConfusionUnits];
+  std::size_t noiseAhead_ = 1;
   std::size_t longestSpan_ = 0;         // the most meant units of an edge in spans_
+  // Per input unit: the ways to read it as other units, cheapest first, each
+  // as its cost per input unit it reads and the units it needs on the path;
+  // without one of them it costs a plain edit.
+  struct Way {
+    int cost;
+    std::uint64_t needs;
+  };
+  std::vector<Way> ways_;
+  std::uint32_t waysFirst_[kMaxInputUnits + 1];
+  const UnitSets* sets_ = nullptr;  // the dictionary's, for this search
+  std::uint64_t inputUnits_ = 0;  // the set of the input's units
+  std::uint64_t inputBits_[kMaxInputUnits];  // per input unit, its bit
+  int spanReach_ = 0;             // the least an edit begun on the path reaches (Extend)
   std::uint16_t rows_[kMaxDepth + 1][kMaxInputUnits + 1];
   // Per row: its cheapest cell, and the edits begun on the path up to it
   // (openCount_ above kMaxOpenSpans: too many to list, no child is skipped).

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: Apache-2.0
+#include "dictionary/UnitsBelow.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "dictionary/ConfusionTable.h"
+
+namespace zerin {
+
+UnitSets MakeUnitSets(const Trie::NodeArray& array) {
+  const std::uint32_t count = array.nodes != nullptr ? array.count : 0;
+  UnitSets sets;
+  sets.bitOf.fill(63);
+  std::vector<std::pair<std::uint32_t, char16_t>> seen(UnitSets::kMapped);
+  for (char16_t u = 0; u < UnitSets::kMapped; ++u) seen[u] = {0, u};
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const char16_t folded = FoldUnit(array.nodes[i].ch);
+    if (array.nodes[i].ch != 0 && folded < UnitSets::kMapped) ++seen[folded].first;
+  }
+  std::stable_sort(seen.begin(), seen.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (std::uint8_t b = 0; b < 63 && seen[b].first > 0; ++b) sets.bitOf[seen[b].second] = b;
+  std::vector<std::uint64_t>& units = sets.chain;
+  units.assign(count, 0);
+  enum : std::uint8_t { kNew, kOpen, kDone };
+  std::vector<std::uint8_t> state(count, kNew);
+  constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+  // A link's node index, kNone for no link; a link out of the array poisons.
+  const auto target = [count](std::uint32_t offset, bool& bad) {
+    if (offset == 0) return kNone;
+    if (offset % Trie::kNodeSize != 0 || offset / Trie::kNodeSize >= count) {
+      bad = true;
+      return kNone;
+    }
+    return offset / Trie::kNodeSize;
+  };
+  std::vector<std::uint32_t> stack;
+  for (std::uint32_t start = 0; start < count; ++start) {
+    if (state[start] != kNew) continue;
+    stack.push_back(start);
+    while (!stack.empty()) {
+      const std::uint32_t i = stack.back();
+      if (state[i] == kDone) {
+        stack.pop_back();
+        continue;
+      }
+      const TrieNode& node = array.nodes[i];
+      bool bad = false;
+      const std::uint32_t child = target(node.child, bad), next = target(node.next, bad);
+      if (state[i] == kNew) {
+        state[i] = kOpen;
+        if (child != kNone && state[child] == kNew) stack.push_back(child);
+        if (next != kNone && state[next] == kNew) stack.push_back(next);
+        continue;
+      }
+      // Every link is done now, unless it closes a cycle (still open).
+      std::uint64_t set = node.ch != 0 ? sets.Bit(FoldUnit(node.ch)) : 0;
+      for (const std::uint32_t link : {child, next}) {
+        if (link == kNone) continue;
+        if (state[link] != kDone) bad = true;
+        set |= units[link];
+      }
+      units[i] = bad ? ~std::uint64_t{0} : set;
+      state[i] = kDone;
+      stack.pop_back();
+    }
+  }
+  return sets;
+}
+
+}  // namespace zerin

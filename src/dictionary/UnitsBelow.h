@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: Apache-2.0
+// For the suggestion search: which units a trie node's subtree holds, as a
+// 64-bit set of their lower-case forms. The 63 forms most frequent in the
+// nodes have a bit each, every other form shares the last one, so a set may
+// claim a unit it lacks, never the other way round. The search reads it to
+// bound what the rest of a path can still match of the input.
+#ifndef ZERIN_DICTIONARY_UNITSBELOW_H_
+#define ZERIN_DICTIONARY_UNITSBELOW_H_
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "dictionary/Trie.h"
+
+namespace zerin {
+
+struct UnitSets {
+  static constexpr char16_t kMapped = 0x530;  // Latin, Greek, Cyrillic; others share the last bit
+  // Per node (by index): the units of the node, of its later siblings and of
+  // everything below them, so the units below node i are those of entry
+  // child(i) / kNodeSize. A node in a cycle of damaged links, or linking out
+  // of the array, gets every bit.
+  std::vector<std::uint64_t> chain;
+  std::array<std::uint8_t, kMapped> bitOf{};
+
+  std::uint64_t Bit(char16_t folded) const { return std::uint64_t{1} << (folded < kMapped ? bitOf[folded] : 63); }
+};
+
+UnitSets MakeUnitSets(const Trie::NodeArray& nodes);
+
+}  // namespace zerin
+
+#endif  // ZERIN_DICTIONARY_UNITSBELOW_H_
