@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "models/ProfileLikelihood.h"
 
+#include <algorithm>
 #include <set>
+#include <string_view>
 
 #include "models/Languages.h"
 #include "models/NGramIndex.h"
@@ -31,6 +33,38 @@ void AddLogLikelihoods(const std::u16string& word, std::vector<double>& sums, NG
     if (entry == nullptr) continue;  // in no table: the same for every language
     for (const NGramIndex::Cell& holder : NGramIndex::Holders(*entry))
       if (holder.value < sums.size()) sums[holder.value] += count * static_cast<double>(holder.mid) * step;
+  }
+}
+
+void AddLogLikelihoods(const std::u16string& word, const std::size_t* positions, std::size_t count, double* sums) {
+  const NGramIndex& index = Languages::Instance().Index();
+  const double step = index.Step();
+  if (word.empty()) return;
+  // The n-grams of ExtractNGrams, in the bag's order (sorted, each once with
+  // its count), without building the bag: views into the word and its padded
+  // form, sorted.
+  thread_local std::u16string padded;
+  thread_local std::vector<std::u16string_view> grams;
+  padded.assign(1, kNGramBoundary);
+  padded += word;
+  padded.push_back(kNGramBoundary);
+  grams.clear();
+  const std::size_t maxN = std::min<std::size_t>(word.size(), 5);
+  for (std::size_t n = 1; n <= maxN; ++n) {
+    const std::u16string_view s = n == 1 ? std::u16string_view(word) : std::u16string_view(padded);
+    for (std::size_t k = 0; k + n <= s.size(); ++k) grams.push_back(s.substr(k, n));
+  }
+  std::sort(grams.begin(), grams.end());
+  for (std::size_t i = 0; i < grams.size();) {
+    const std::u16string_view gram = grams[i];
+    double n = 0;
+    for (; i < grams.size() && grams[i] == gram; ++i) n += 1.0;
+    if (gram.size() > NGramKey::kMaxUnits) continue;
+    const NGramIndex::Cell* entry = index.Find(NGramKey::Pack(gram.data(), gram.size()));
+    if (entry == nullptr) continue;
+    for (const NGramIndex::Cell& holder : NGramIndex::Holders(*entry))
+      for (std::size_t k = 0; k < count; ++k)
+        if (holder.value == positions[k]) sums[k] += n * static_cast<double>(holder.mid) * step;
   }
 }
 

@@ -31,6 +31,11 @@ std::size_t PositionOf(std::string_view code);
 // (sized by the caller to the number of languages). `bag` is scratch.
 void AddLogLikelihoods(const std::u16string& word, std::vector<double>& sums, NGramBag& bag);
 
+// The same for the `count` languages at `positions` alone: sums[k] gains the
+// terms of positions[k], added in the same order as above (so to the same
+// value), without building an NGramBag.
+void AddLogLikelihoods(const std::u16string& word, const std::size_t* positions, std::size_t count, double* sums);
+
 // For each registry position: whether that language's table holds every
 // letter of the words as a unigram (the letters of its script).
 std::vector<char> HoldsAllLetters(const std::vector<std::u16string>& words);
