@@ -23,26 +23,14 @@ std::size_t PositionOf(std::string_view code) {
   return kNoLanguage;
 }
 
-void AddLogLikelihoods(const std::u16string& word, std::vector<double>& sums, NGramBag& bag) {
-  const NGramIndex& index = Languages::Instance().Index();
-  const double step = index.Step();
-  ExtractNGrams(word, bag);
-  for (const auto& [gram, count] : bag) {
-    if (gram.empty() || gram.size() > NGramKey::kMaxUnits) continue;
-    const NGramIndex::Cell* entry = index.Find(NGramKey::Pack(gram.data(), gram.size()));
-    if (entry == nullptr) continue;  // in no table: the same for every language
-    for (const NGramIndex::Cell& holder : NGramIndex::Holders(*entry))
-      if (holder.value < sums.size()) sums[holder.value] += count * static_cast<double>(holder.mid) * step;
-  }
-}
+namespace {
 
-void AddLogLikelihoods(const std::u16string& word, const std::size_t* positions, std::size_t count, double* sums) {
-  const NGramIndex& index = Languages::Instance().Index();
-  const double step = index.Step();
+// Calls fn(count, cell) for each n-gram of ExtractNGrams that the index holds,
+// in the bag's order (sorted, each once with its count), without building the
+// bag: views into the word and its padded form, sorted.
+template <class Fn>
+void ForEachIndexedNGram(const std::u16string& word, const NGramIndex& index, Fn&& fn) {
   if (word.empty()) return;
-  // The n-grams of ExtractNGrams, in the bag's order (sorted, each once with
-  // its count), without building the bag: views into the word and its padded
-  // form, sorted.
   thread_local std::u16string padded;
   thread_local std::vector<std::u16string_view> grams;
   padded.assign(1, kNGramBoundary);
@@ -57,15 +45,33 @@ void AddLogLikelihoods(const std::u16string& word, const std::size_t* positions,
   std::sort(grams.begin(), grams.end());
   for (std::size_t i = 0; i < grams.size();) {
     const std::u16string_view gram = grams[i];
-    double n = 0;
-    for (; i < grams.size() && grams[i] == gram; ++i) n += 1.0;
+    double count = 0;
+    for (; i < grams.size() && grams[i] == gram; ++i) count += 1.0;
     if (gram.size() > NGramKey::kMaxUnits) continue;
-    const NGramIndex::Cell* entry = index.Find(NGramKey::Pack(gram.data(), gram.size()));
-    if (entry == nullptr) continue;
-    for (const NGramIndex::Cell& holder : NGramIndex::Holders(*entry))
+    // An n-gram in no table adds the same to every language: left out.
+    if (const NGramIndex::Cell* entry = index.Find(NGramKey::Pack(gram.data(), gram.size()))) fn(count, *entry);
+  }
+}
+
+}  // namespace
+
+void AddLogLikelihoods(const std::u16string& word, std::vector<double>& sums) {
+  const NGramIndex& index = Languages::Instance().Index();
+  const double step = index.Step();
+  ForEachIndexedNGram(word, index, [&](double count, const NGramIndex::Cell& entry) {
+    for (const NGramIndex::Cell& holder : NGramIndex::Holders(entry))
+      if (holder.value < sums.size()) sums[holder.value] += count * static_cast<double>(holder.mid) * step;
+  });
+}
+
+void AddLogLikelihoods(const std::u16string& word, const std::size_t* positions, std::size_t count, double* sums) {
+  const NGramIndex& index = Languages::Instance().Index();
+  const double step = index.Step();
+  ForEachIndexedNGram(word, index, [&](double n, const NGramIndex::Cell& entry) {
+    for (const NGramIndex::Cell& holder : NGramIndex::Holders(entry))
       for (std::size_t k = 0; k < count; ++k)
         if (holder.value == positions[k]) sums[k] += n * static_cast<double>(holder.mid) * step;
-  }
+  });
 }
 
 std::vector<char> HoldsAllLetters(const std::vector<std::u16string>& words) {

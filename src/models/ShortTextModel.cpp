@@ -108,8 +108,7 @@ std::optional<std::vector<ShortTextScore>> ScoreShortText(const std::u16string& 
 
   // Each word's n-grams once, for every language.
   std::vector<double> ngrams(gate.size(), 0.0);
-  NGramBag bag;
-  for (const std::u16string& w : words) AddLogLikelihoods(w, ngrams, bag);
+  for (const std::u16string& w : words) AddLogLikelihoods(w, ngrams);
 
   // found[w][l]: word w's entry in list l, or null.
   std::vector<std::vector<const ListEntry*>> found(words.size(),
