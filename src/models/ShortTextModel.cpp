@@ -44,14 +44,24 @@ class ShortListIndex {
         slots_[at] = l << kEntryBits | e;
       }
     }
-    for (std::size_t l = 0; l < wordmodel::kShortListCount; ++l)
+    for (std::size_t l = 0; l < wordmodel::kShortListCount; ++l) {
       positions_.push_back(PositionOf(wordmodel::kShortLists[l].code));
+      absentLogs_.push_back(AbsentLog(wordmodel::kShortLists[l], kDefaultAbsentShare));
+    }
   }
+
+  // The term of a word missing from `list`.
+  static double AbsentLog(const WordList& list, double absentShare) {
+    return std::log(absentShare * std::max(1.0, wordmodel::FrequencyOf(list.lowest)));
+  }
+  // The same for list l and the default share, computed once.
+  double DefaultAbsentLog(std::size_t l) const { return absentLogs_[l]; }
+  static constexpr double kDefaultAbsentShare = ShortTextSettings{}.absentShare;
 
   // Each list's entry of `key` (null where the list lacks it) into `found`,
   // sized kShortListCount.
-  void Find(std::string_view key, std::vector<const ListEntry*>& found) const {
-    std::fill(found.begin(), found.end(), nullptr);
+  void Find(std::string_view key, const ListEntry** found) const {
+    std::fill(found, found + wordmodel::kShortListCount, nullptr);
     for (std::size_t at = Hash(key) & mask_; slots_[at] != kEmpty; at = (at + 1) & mask_) {
       const std::uint32_t slot = slots_[at];
       const ListEntry& entry = wordmodel::kShortLists[slot >> kEntryBits].words[slot & kEntryMask];
@@ -80,6 +90,7 @@ class ShortListIndex {
   std::vector<std::uint32_t> slots_;
   std::size_t mask_ = 0;
   std::vector<std::size_t> positions_;
+  std::vector<double> absentLogs_;
 };
 
 }  // namespace
@@ -110,10 +121,10 @@ std::optional<std::vector<ShortTextScore>> ScoreShortText(const std::u16string& 
   std::vector<double> ngrams(gate.size(), 0.0);
   for (const std::u16string& w : words) AddLogLikelihoods(w, ngrams);
 
-  // found[w][l]: word w's entry in list l, or null.
-  std::vector<std::vector<const ListEntry*>> found(words.size(),
-                                                   std::vector<const ListEntry*>(wordmodel::kShortListCount));
-  for (std::size_t w = 0; w < words.size(); ++w) index.Find(keys[w], found[w]);
+  // found[w * kShortListCount + l]: word w's entry in list l, or null.
+  std::vector<const ListEntry*> found(words.size() * wordmodel::kShortListCount);
+  for (std::size_t w = 0; w < words.size(); ++w) index.Find(keys[w], found.data() + w * wordmodel::kShortListCount);
+  const bool defaultShare = settings.absentShare == ShortListIndex::kDefaultAbsentShare;
 
   std::vector<ShortTextScore> scores;
   for (std::size_t l = 0; l < wordmodel::kShortListCount; ++l) {
@@ -121,9 +132,10 @@ std::optional<std::vector<ShortTextScore>> ScoreShortText(const std::u16string& 
     const WordList& list = wordmodel::kShortLists[l];
     double score = settings.prior * ngrams[positions[l]];
     for (std::size_t w = 0; w < words.size(); ++w) {
-      const ListEntry* entry = found[w][l];
-      score += std::log(entry != nullptr ? wordmodel::FrequencyOf(entry->frequency)
-                                         : settings.absentShare * std::max(1.0, wordmodel::FrequencyOf(list.lowest)));
+      const ListEntry* entry = found[w * wordmodel::kShortListCount + l];
+      score += entry != nullptr ? std::log(wordmodel::FrequencyOf(entry->frequency))
+               : defaultShare   ? index.DefaultAbsentLog(l)
+                                : ShortListIndex::AbsentLog(list, settings.absentShare);
     }
     scores.push_back({list.code, score});
   }
