@@ -14,7 +14,7 @@ constexpr char16_t kHyphen = u'-';
 constexpr char16_t kApostrophe = u'\'';
 constexpr char16_t kLeftQuote = 0x2018;
 constexpr char16_t kRightQuote = 0x2019;
-constexpr char16_t kBoundary = u'_';
+constexpr char16_t kBoundary = kNGramBoundary;
 
 inline bool IsSpace(char16_t u) { return pal::IsWSpace(u) != 0; }
 inline bool IsLetter(char16_t u) { return pal::IsWAlpha(u) != 0; }

@@ -25,6 +25,9 @@ void NextWord(const std::u16string& text, std::size_t& position, std::u16string&
 // be one past the chunk's end).
 std::u16string ExtractWord(const std::u16string& chunk, std::size_t& consumed);
 
+// The padding of the longer n-grams.
+inline constexpr char16_t kNGramBoundary = u'_';
+
 // Clears `bag` and fills it with the word's n-grams: unigrams of the bare word,
 // lengths 2 to 5 of the word padded with "_" on both sides.
 void ExtractNGrams(const std::u16string& word, NGramBag& bag);

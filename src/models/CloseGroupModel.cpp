@@ -44,21 +44,20 @@ namespace {
 std::string Decide(const std::u16string& text, const std::string& leader, const Group& group, const double* given,
                    const CloseGroupSettings& settings) {
   double ngramTerm[kMaxMembers] = {};
-  std::vector<double> ngrams;
+  // Only the members' n-gram terms are needed.
+  double ngrams[kMaxMembers] = {};
   std::size_t positions[kMaxMembers];
   if (given == nullptr) {
     for (std::size_t m = 0; m < group.memberCount; ++m) positions[m] = PositionOf(group.members[m]);
-    ngrams.assign(Languages::Instance().Entries().size(), 0.0);
   }
   double words[kMaxMembers] = {};
   std::size_t known = 0;
   std::u16string word;
   std::string key;
-  NGramBag bag;
   for (std::size_t position = 0;;) {
     NextWord(text, position, word);
     if (word.empty()) break;
-    if (given == nullptr) AddLogLikelihoods(word, ngrams, bag);
+    if (given == nullptr) AddLogLikelihoods(word, positions, group.memberCount, ngrams);
     wordmodel::ToKey(word, key);
     const WordEntry* entry = wordmodel::FindWord(group.words, group.wordCount, key);
     if (entry == nullptr) continue;
@@ -68,7 +67,7 @@ std::string Decide(const std::u16string& text, const std::string& leader, const 
   }
   if (known == 0) return leader;
   for (std::size_t m = 0; m < group.memberCount; ++m)
-    ngramTerm[m] = given != nullptr ? given[m] : positions[m] != kNoLanguage ? ngrams[positions[m]] : 0.0;
+    ngramTerm[m] = given != nullptr ? given[m] : ngrams[m];
 
   // Ties keep the scorer's leader.
   std::size_t best = 0;

@@ -28,8 +28,14 @@ inline constexpr std::size_t kNoLanguage = static_cast<std::size_t>(-1);
 std::size_t PositionOf(std::string_view code);
 
 // Adds the word's log-likelihood terms to `sums`, one per registry position
-// (sized by the caller to the number of languages). `bag` is scratch.
-void AddLogLikelihoods(const std::u16string& word, std::vector<double>& sums, NGramBag& bag);
+// (sized by the caller to the number of languages), in the order of the
+// word's NGramBag (so each sum is the one that bag gives, bit for bit).
+void AddLogLikelihoods(const std::u16string& word, std::vector<double>& sums);
+
+// The same for the `count` languages at `positions` alone: sums[k] gains the
+// terms of positions[k], added in the same order as above (so to the same
+// value).
+void AddLogLikelihoods(const std::u16string& word, const std::size_t* positions, std::size_t count, double* sums);
 
 // For each registry position: whether that language's table holds every
 // letter of the words as a unigram (the letters of its script).

@@ -9,6 +9,8 @@
 
 #include "models/WordModelData.h"
 #include "models/Languages.h"
+#include "models/NGramIndex.h"
+#include "models/ProfileLikelihood.h"
 
 namespace zerin {
 namespace {
@@ -90,6 +92,38 @@ TEST_F(CloseGroupModelTest, PriorWeighsTheNGramScores) {
   ngramsOnly.prior = 1e6;
   EXPECT_EQ(DecideCloseGroup(danish, {"no"}, ngramsOnly), "da");
   EXPECT_EQ(DecideCloseGroup(danish, {"sv"}), "da");
+}
+
+TEST_F(CloseGroupModelTest, LikelihoodsAreTheBagsTermsInItsOrder) {
+  // All sums, and the members-only sums the group decision uses, are the
+  // word's NGramBag terms added in its order, bit for bit: repeated n-grams,
+  // one letter, a word longer than the longest n-gram, letters no profile
+  // holds, Cyrillic.
+  const std::vector<std::string> codes = {"da", "no", "sv", "sr", "xx"};
+  std::vector<std::size_t> positions;
+  for (const std::string& c : codes) positions.push_back(PositionOf(c));
+  for (const std::u16string word : {u"aaaaaaa", u"a", u"følgende", u"verksamhetsberättelse", u"\u4e2d\u6587x",
+                                    u"\u0437\u0434\u0440\u0430\u0432\u043e", u"__"}) {
+    // The reference: the word's NGramBag, term by term.
+    const NGramIndex& index = Languages::Instance().Index();
+    std::vector<double> reference(Languages::Instance().Entries().size(), 0.0);
+    NGramBag bag;
+    ExtractNGrams(word, bag);
+    for (const auto& [gram, count] : bag)
+      if (gram.size() <= NGramKey::kMaxUnits)
+        if (const NGramIndex::Cell* entry = index.Find(NGramKey::Pack(gram.data(), gram.size())))
+          for (const NGramIndex::Cell& holder : NGramIndex::Holders(*entry))
+            if (holder.value < reference.size())
+              reference[holder.value] += count * static_cast<double>(holder.mid) * index.Step();
+    std::vector<double> full(reference.size(), 0.0);
+    AddLogLikelihoods(word, full);
+    EXPECT_EQ(full, reference);
+    double members[5] = {};
+    AddLogLikelihoods(word, positions.data(), positions.size(), members);
+    for (std::size_t k = 0; k < codes.size(); ++k)
+      EXPECT_EQ(members[k], positions[k] != kNoLanguage ? full[positions[k]] : 0.0)
+          << codes[k];
+  }
 }
 
 }  // namespace
