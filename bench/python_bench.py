@@ -69,14 +69,11 @@ def census(texts, worker_counts, files=32):
     LocalClusters of 1, 2 and 4 worker processes; the clock runs from
     submitting the graph to the last result, each cluster already started and
     warmed up with one small run."""
-    import importlib.util
+    import runpy
 
     from distributed import Client, LocalCluster
 
-    spec = importlib.util.spec_from_file_location(
-        "language_census", os.path.join(os.path.dirname(HERE), "examples", "language_census.py"))
-    example = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(example)
+    census_bag = runpy.run_path(os.path.join(os.path.dirname(HERE), "examples", "language_census.py"))["census_bag"]
 
     with tempfile.TemporaryDirectory() as folder:
         per_file = texts * max(1, 8000 // len(texts))
@@ -91,9 +88,9 @@ def census(texts, worker_counts, files=32):
         for w in worker_counts:
             with LocalCluster(n_workers=w, threads_per_worker=1, processes=True, dashboard_address=None) as cluster, \
                     Client(cluster) as client:
-                client.compute(example.census_bag(paths[:w], w)).result()  # loads the library on every worker
+                client.compute(census_bag(paths[:w], w)).result()  # loads the library on every worker
                 start = time.perf_counter()
-                client.compute(example.census_bag(paths, files)).result()
+                client.compute(census_bag(paths, files)).result()
                 elapsed = time.perf_counter() - start
             base = base or elapsed
             print(f"census workers={w}: {items / elapsed:,.0f} items/s ({base / elapsed:.2f}x one worker)")
