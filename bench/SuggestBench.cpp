@@ -57,12 +57,12 @@ const std::vector<Item>& Items(const std::string& condition) {
   return items;
 }
 
-void Ours(benchmark::State& state, const std::string& condition) {
+void Ours(benchmark::State& state, const std::string& condition, const SuggestOptions& options = {}) {
   const std::vector<Item>& items = Items(condition);
   (void)Suggest("warm", "en");  // loads the dictionaries
   std::size_t i = 0, right = 0;
   for (auto _ : state) {
-    const SuggestResult r = Suggest(items[i].seen, "en");
+    const SuggestResult r = Suggest(items[i].seen, "en", options);
     benchmark::DoNotOptimize(r.candidates.data());
     right += !r.candidates.empty() && r.candidates[0].word == items[i].meant;
     if (++i == items.size()) i = 0;
@@ -76,6 +76,20 @@ void BM_Suggest_Typing(benchmark::State& state) { Ours(state, "typing"); }
 BENCHMARK(BM_Suggest_Ocr1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Suggest_Ocr2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Suggest_Typing)->Unit(benchmark::kMicrosecond);
+
+// The same at other bounds of the search: the argument is the maximum cost
+// in hundredths (the time grows steeply with the bound).
+SuggestOptions AtCost(const benchmark::State& state) {
+  SuggestOptions options;
+  options.max_cost = static_cast<double>(state.range(0)) / 100.0;
+  return options;
+}
+void BM_Suggest_Cost_Ocr1(benchmark::State& state) { Ours(state, "ocr1", AtCost(state)); }
+void BM_Suggest_Cost_Ocr2(benchmark::State& state) { Ours(state, "ocr2", AtCost(state)); }
+void BM_Suggest_Cost_Typing(benchmark::State& state) { Ours(state, "typing", AtCost(state)); }
+BENCHMARK(BM_Suggest_Cost_Ocr1)->Unit(benchmark::kMicrosecond)->Arg(100)->Arg(125)->Arg(150)->Arg(200);
+BENCHMARK(BM_Suggest_Cost_Ocr2)->Unit(benchmark::kMicrosecond)->Arg(100)->Arg(125)->Arg(150)->Arg(200);
+BENCHMARK(BM_Suggest_Cost_Typing)->Unit(benchmark::kMicrosecond)->Arg(100)->Arg(125)->Arg(150)->Arg(200);
 
 #ifdef ZL_BENCH_WITH_HUNSPELL
 void Peer(benchmark::State& state, const std::string& condition) {

@@ -19,13 +19,12 @@ namespace zerin::cli {
 
 namespace {
 
-constexpr OptionRule kOptions[] = {{"help", false}, {"lang", true}, {"json", false}, {"max", true}};
+constexpr OptionRule kOptions[] = {{"help", false}, {"lang", true}, {"json", false}, {"max", true}, {"max-cost", true}};
 
 class Suggester {
  public:
-  Suggester(std::string language, bool json, int max, Reporter& reporter)
-      : language_(std::move(language)), json_(json), reporter_(reporter) {
-    options_.max_candidates = max;
+  Suggester(std::string language, bool json, const SuggestOptions& options, Reporter& reporter)
+      : language_(std::move(language)), json_(json), options_(options), reporter_(reporter) {
   }
 
   // One word; `where` names it in messages, `line` is its input line (0 for
@@ -80,8 +79,8 @@ class Suggester {
 
   const std::string language_;
   const bool json_;
+  const SuggestOptions options_;
   Reporter& reporter_;
-  SuggestOptions options_;
 };
 
 int FromInput(Suggester& suggester, Reporter& reporter) {
@@ -104,14 +103,22 @@ int RunSuggest(const std::vector<std::string>& args) {
   if (arguments.Has("help")) return ShowHelp("suggest");
   const auto language = arguments.Value("lang");
   if (!language) return UsageError("suggest", "--lang CODE is required");
-  int max = 5;
+  SuggestOptions options;
   if (const auto value = arguments.Value("max")) {
     char* end = nullptr;
     errno = 0;
     const long parsed = std::strtol(value->c_str(), &end, 10);
     if (value->empty() || *end != '\0' || errno != 0 || parsed < 1 || parsed > 100)
       return UsageError("suggest", "--max expects a number from 1 to 100, not '" + *value + "'");
-    max = static_cast<int>(parsed);
+    options.max_candidates = static_cast<int>(parsed);
+  }
+  if (const auto value = arguments.Value("max-cost")) {
+    char* end = nullptr;
+    errno = 0;
+    const double parsed = std::strtod(value->c_str(), &end);
+    if (value->empty() || *end != '\0' || errno != 0 || !(parsed >= 0 && parsed <= 10))
+      return UsageError("suggest", "--max-cost expects a number from 0 to 10, not '" + *value + "'");
+    options.max_cost = parsed;
   }
   Reporter reporter;
   const std::vector<zerin::LanguageInfo> languages = zerin::Languages();
@@ -119,7 +126,7 @@ int RunSuggest(const std::vector<std::string>& args) {
     reporter.Problem("suggest", NoDictionary(languages, *language));
     return reporter.Finish();
   }
-  Suggester suggester(*language, arguments.Has("json"), max, reporter);
+  Suggester suggester(*language, arguments.Has("json"), options, reporter);
   const std::vector<std::string>& words = arguments.Positionals();
   if (words.empty()) return FromInput(suggester, reporter);
   for (std::size_t i = 0; i < words.size(); ++i) {

@@ -135,10 +135,12 @@ constexpr std::string_view kSuggestHelp =
     "an error.\n"
     "\n"
     "Options:\n"
-    "  --max N     at most N candidates per word (1 to 100; default 5)\n"
-    "  --json      one JSON object per line, each candidate with its cost, weight\n"
-    "              and whether it is a split\n"
-    "  -h, --help  show this help\n";
+    "  --max N       at most N candidates per word (1 to 100; default 5)\n"
+    "  --max-cost C  candidates cost at most C (0 to 10; a plain edit costs 1, a\n"
+    "                misreading less; default 1.25: raise it for typing errors)\n"
+    "  --json        one JSON object per line, each candidate with its cost,\n"
+    "                weight and whether it is a split\n"
+    "  -h, --help    show this help\n";
 
 std::string_view UsageLines(std::string_view command) {
   if (command == "detect") return kDetectUsage;

@@ -172,7 +172,14 @@ ZERIN_API WordStatus CheckWord(std::string_view word, std::string_view language)
 ZERIN_API WordStatus CheckSoftHyphen(std::string_view first, std::string_view second, std::string_view language);
 
 struct SuggestOptions {
-  double max_cost = 2.0;   // candidates cost at most this (one plain edit costs 1)
+  // Candidates cost at most this: one plain edit (a unit lost, added, replaced
+  // or two swapped) costs 1, a misreading of the OCR confusion table less (most
+  // 0.3 to 0.4). The default 1.25 reaches one plain edit, or up to three common
+  // misreadings: on words with one misreading it ranks as 2.0 does, on two it
+  // loses about a point, at a third of the time (the search grows steeply with
+  // the bound; data/PERFORMANCE.md). Raise it (to 2.0, say) for typing errors
+  // or words with more than one plain edit.
+  double max_cost = 1.25;
   int max_candidates = 5;
   bool splits = true;      // also offer two words for a lost space ("thedog" -> "the dog")
 };

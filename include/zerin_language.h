@@ -122,7 +122,7 @@ ZL_API zl_word_status zl_check_soft_hyphen(const char *first, size_t first_lengt
 
 /* Suggestions for a misread word; zl_suggest_options_init sets the defaults. */
 typedef struct zl_suggest_options {
-  double max_cost;    /* default 2.0 */
+  double max_cost;    /* default 1.25 (see zerin::SuggestOptions); raise it for typing errors */
   int max_candidates; /* default 5 */
   int splits;         /* non-zero: offer two words for a lost space (default 1) */
 } zl_suggest_options;

@@ -351,10 +351,11 @@ unknown code.)doc");
         if (r.status == zerin::Status::kFailure) throw std::runtime_error("the built-in dictionaries could not be read");
         return r.candidates;
       },
-      "word"_a, "language"_a, "max"_a = 5, "max_cost"_a = 2.0, "splits"_a = true,
+      "word"_a, "language"_a, "max"_a = 5, "max_cost"_a = zerin::SuggestOptions{}.max_cost, "splits"_a = true,
       "The dictionary words of `language` that an OCR engine most likely misread as\n"
       "`word`, best first: a list of Suggestion (at most `max`, costing at most\n"
-      "`max_cost`; `splits` also offers two words for a lost space).\n\n"
+      "`max_cost`, where one plain edit costs 1 and a misreading less: raise it, to 2.0\n"
+      "say, for typing errors; `splits` also offers two words for a lost space).\n\n"
       "Raises ValueError when the language is unknown or has no dictionary.");
 
   m.def(

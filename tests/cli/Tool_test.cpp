@@ -839,6 +839,10 @@ TEST(ToolSuggestTest, OneLinePerWordWithItsCandidates) {
 
   EXPECT_EQ(RunTool({"suggest", "--lang", "xx", "word"}).status, 1);
   EXPECT_EQ(RunTool({"suggest", "--lang", "en", "--max", "0", "word"}).status, 2);
+  // The bound: "rn" read for "m" costs more than 0.25; a bound that is not a cost is a usage error.
+  EXPECT_EQ(RunTool({"suggest", "--lang", "en", "--max-cost", "0.25", "rnodern"}).out, "rnodern\n");
+  for (const char* bad : {"", "-1", "x", "1.5x", "nan", "11"})
+    EXPECT_EQ(RunTool({"suggest", "--lang", "en", "--max-cost", bad, "word"}).status, 2) << bad;
   EXPECT_EQ(RunTool({"suggest", "word"}).status, 2);
 }
 

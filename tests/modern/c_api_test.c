@@ -127,7 +127,7 @@ static void test_words(void) {
 
   zl_suggest_options options;
   zl_suggest_options_init(&options);
-  CHECK(options.max_cost == 2.0 && options.max_candidates == 5 && options.splits == 1);
+  CHECK(options.max_cost == 1.25 && options.max_candidates == 5 && options.splits == 1);
   zl_suggestions *s = zl_suggest("rnodern", 7, "en", &options);
   CHECK(s != NULL);
   const zl_status status = zl_suggestions_status(s);
