@@ -19,6 +19,4 @@ double Temperature(std::uint32_t ngrams, Reading reading) {
 
 double StopWordConfidence() { return calibration::kStopWordConfidence; }
 
-double ReliableLevel() { return calibration::kReliableConfidence; }
-
 }  // namespace zerin::modern

@@ -44,9 +44,6 @@ class Softmax {
 // The confidence of an answer of the stop-word fast path without bounds.
 double StopWordConfidence();
 
-// The level from which an answer is reliable.
-double ReliableLevel();
-
 }  // namespace zerin::modern
 
 #endif  // ZERIN_MODERN_CONFIDENCE_H_

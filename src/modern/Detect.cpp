@@ -306,14 +306,9 @@ Detection Detect(std::string_view utf8, const DetectOptions& options) {
 
 Detection Detect(std::u16string_view utf16, const DetectOptions& options) {
   const std::size_t bad = modern::FirstLoneSurrogate(utf16);
-  if (bad != std::u16string_view::npos && options.invalid == InvalidInput::kReject) return Invalid(bad);
-  std::u16string text(utf16);
-  for (std::size_t at = bad; at != std::u16string_view::npos;) {
-    text[at] = u'\uFFFD';
-    const std::size_t next = modern::FirstLoneSurrogate(std::u16string_view(text).substr(at + 1));
-    at = next == std::u16string_view::npos ? next : at + 1 + next;
-  }
-  return DetectWellFormed(text, options);
+  if (bad == std::u16string_view::npos) return DetectWellFormed(std::u16string(utf16), options);
+  if (options.invalid == InvalidInput::kReject) return Invalid(bad);
+  return DetectWellFormed(modern::ReplaceLoneSurrogates(utf16), options);
 }
 
 }  // namespace v1

@@ -190,17 +190,7 @@ SpanResult DetectSpans(std::u16string_view utf16, const DetectOptions& options) 
     r.invalid_offset = bad;
     return r;
   }
-  // A lone surrogate reads as U+FFFD, one unit for one, so offsets stay.
-  std::u16string copy(utf16);
-  for (std::size_t i = 0; i < copy.size(); ++i) {
-    const char16_t u = copy[i];
-    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < copy.size() && copy[i + 1] >= 0xDC00 && copy[i + 1] <= 0xDFFF) {
-      ++i;
-    } else if (u >= 0xD800 && u <= 0xDFFF) {
-      copy[i] = 0xFFFD;
-    }
-  }
-  return modern::DetectSpansIn(copy, options);
+  return modern::DetectSpansIn(modern::ReplaceLoneSurrogates(utf16), options);
 }
 
 }  // namespace v1

@@ -125,6 +125,19 @@ std::size_t FirstLoneSurrogate(std::u16string_view utf16) {
   return std::u16string_view::npos;
 }
 
+std::u16string ReplaceLoneSurrogates(std::u16string_view utf16) {
+  std::u16string out(utf16);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const char16_t u = out[i];
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < out.size() && out[i + 1] >= 0xDC00 && out[i + 1] <= 0xDFFF) {
+      ++i;
+    } else if (u >= 0xD800 && u <= 0xDFFF) {
+      out[i] = 0xFFFD;
+    }
+  }
+  return out;
+}
+
 std::string EncodeUtf8(std::u16string_view utf16) {
   std::string out;
   out.reserve(utf16.size() * 3 / 2);

@@ -31,6 +31,10 @@ Utf16Text DecodeUtf8(std::string_view utf8, bool replace, bool with_offsets);
 // Offset of the first lone surrogate of `utf16`, or npos when it is well formed.
 std::size_t FirstLoneSurrogate(std::u16string_view utf16);
 
+// `utf16` with every lone surrogate read as U+FFFD, one unit for one, so that
+// offsets stay.
+std::u16string ReplaceLoneSurrogates(std::u16string_view utf16);
+
 // Encodes `utf16` as UTF-8; a lone surrogate becomes U+FFFD.
 std::string EncodeUtf8(std::u16string_view utf16);
 
