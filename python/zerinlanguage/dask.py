@@ -36,15 +36,7 @@ def _detect_series(series, threads: int, options: dict):
     import pandas as pd
 
     detections = detect_batch([str(t) for t in series], threads=threads, **options)
-    return pd.DataFrame(
-        {
-            "language": [d.language for d in detections],
-            "confidence": [d.confidence for d in detections],
-            "reliable": [d.reliable for d in detections],
-            "status": [d.status for d in detections],
-        },
-        index=series.index,
-    )
+    return pd.DataFrame({c: [getattr(d, c) for d in detections] for c in COLUMNS}, index=series.index)
 
 
 def detect_column(column, *, threads: int = 1, **options: Any):
