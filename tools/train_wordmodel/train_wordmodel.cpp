@@ -44,6 +44,7 @@
 
 #include "corpus/HeldOut.h"
 #include "detect/Tokenizer.h"
+#include "models/CloseGroupModel.h"
 #include "models/NGramRecord.h"
 #include "text/Utf8.h"
 #include "train_ngrams/LetterScript.h"
@@ -68,17 +69,25 @@ struct Frequencies {
   std::string error;
 };
 
-void AddWords(const std::u16string& text, double weight, Counts& counts, double& total) {
+// With `parts`, a hyphenated word counts as its parts (CloseGroupModel.h).
+void AddWords(const std::u16string& text, double weight, bool parts, Counts& counts, double& total) {
   std::u16string word;
   for (std::size_t position = 0;;) {
     zerin::NextWord(text, position, word);
     if (word.empty()) break;
-    counts[word] += weight;
-    total += weight;
+    if (!parts) {
+      counts[word] += weight;
+      total += weight;
+      continue;
+    }
+    zerin::ForEachWordPart(word, [&](std::u16string_view part) {
+      counts[std::u16string(part)] += weight;
+      total += weight;
+    });
   }
 }
 
-Frequencies Count(const std::string& corpus, const std::string& code, Split split) {
+Frequencies Count(const std::string& corpus, const std::string& code, Split split, bool parts) {
   Frequencies out;
   Counts list, text;
   double listTotal = 0, textTotal = 0;
@@ -108,7 +117,7 @@ Frequencies Count(const std::string& corpus, const std::string& code, Split spli
         out.error = path + ":" + std::to_string(i) + ": invalid UTF-8";
         return out;
       }
-      AddWords(word, static_cast<double>(count), list, listTotal);
+      AddWords(word, static_cast<double>(count), parts, list, listTotal);
     }
   }
   {
@@ -122,7 +131,7 @@ Frequencies Count(const std::string& corpus, const std::string& code, Split spli
         out.error = path + ":" + std::to_string(i + 1) + ": invalid UTF-8";
         return out;
       }
-      AddWords(s, 1.0, text, textTotal);
+      AddWords(s, 1.0, parts, text, textTotal);
     }
   }
   const double rootList = std::sqrt(listTotal), rootText = 2.0 * std::sqrt(textTotal);
@@ -236,7 +245,7 @@ int main(int argc, char** argv) {
     std::vector<Frequencies> freq(members.size());
     std::vector<std::thread> threads;
     for (std::size_t m = 0; m < members.size(); ++m)
-      threads.emplace_back([&, m] { freq[m] = Count(corpus, members[m], split); });
+      threads.emplace_back([&, m] { freq[m] = Count(corpus, members[m], split, true); });
     for (std::thread& t : threads) t.join();
     for (const Frequencies& f : freq)
       if (!f.error.empty()) Fail(f.error);
@@ -259,7 +268,7 @@ int main(int argc, char** argv) {
   std::atomic<std::size_t> next{0};
   for (int t = 0; t < 6; ++t)
     threads.emplace_back([&] {
-      for (std::size_t i; (i = next.fetch_add(1)) < codes.size();) freq[i] = Count(corpus, codes[i], split);
+      for (std::size_t i; (i = next.fetch_add(1)) < codes.size();) freq[i] = Count(corpus, codes[i], split, false);
     });
   for (std::thread& t : threads) t.join();
   std::filesystem::create_directories(outDir + "/short");
