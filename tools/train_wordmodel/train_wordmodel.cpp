@@ -79,8 +79,13 @@ const std::vector<GroupSetting> kGroups = {
 // of their frequencies from the written-language list sources/wordfreq/.
 const std::vector<std::pair<std::string, double>> kWrittenShares = {{"ms", 0.5}};
 
+// (temporary name, final name) of every file written so far: renamed at the
+// end, removed when the run fails, so a failed run leaves nothing behind.
+std::vector<std::pair<std::string, std::string>> gWritten;
+
 [[noreturn]] void Fail(const std::string& message) {
   std::cerr << "zl_train_wordmodel: " << message << "\n";
+  for (const auto& [tmp, path] : gWritten) std::remove(tmp.c_str());
   std::exit(1);
 }
 
@@ -109,17 +114,21 @@ void AddWords(const std::u16string& text, double weight, bool parts, Counts& cou
   }
 }
 
+// Opens `path` for reading; false with `error` set when it cannot.
+bool Open(const std::string& path, std::ifstream& in, std::string& error) {
+  in.open(path, std::ios::binary);
+  if (!in) error = path + ": cannot open";
+  return static_cast<bool>(in);
+}
+
 Frequencies Count(const std::string& corpus, const std::string& code, Split split, bool parts) {
   Frequencies out;
   Counts list, text;
   double listTotal = 0, textTotal = 0;
   {
     const std::string path = corpus + "/words/" + code + ".tsv";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-      out.error = path + ": cannot open";
-      return out;
-    }
+    std::ifstream in;
+    if (!Open(path, in, out.error)) return out;
     std::string line;
     std::u16string word;
     for (std::size_t i = 1; std::getline(in, line); ++i) {
@@ -203,11 +212,8 @@ Frequencies CountWritten(const std::string& corpus, const std::string& code, Spl
   std::unordered_map<std::string, double> kept;  // training share per words/ entry
   if (split == Split::kTraining) {
     const std::string path = corpus + "/words/" + code + ".tsv";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-      out.error = path + ": cannot open";
-      return out;
-    }
+    std::ifstream in;
+    if (!Open(path, in, out.error)) return out;
     std::string line;
     while (std::getline(in, line)) {
       const std::size_t tab = line.find('\t');
@@ -351,7 +357,6 @@ int main(int argc, char** argv) {
   }
   if (corpus.empty() || outDir.empty()) Fail("--corpus and --out are required");
 
-  std::vector<std::pair<std::string, std::string>> written;
   for (const GroupSetting& group : kGroups) {
     const std::vector<std::string>& members = group.members;
     std::vector<Frequencies> freq(members.size());
@@ -385,7 +390,7 @@ int main(int argc, char** argv) {
     out << GroupFile(members, freq, perMember > 0 ? perMember : group.perMember, split, alsoRead);
     out.close();
     if (!out) Fail(tmp + ": cannot write");
-    written.emplace_back(tmp, path);
+    gWritten.emplace_back(tmp, path);
   }
   std::vector<std::string> codes;
   for (std::size_t i = 0; i + 1 < zerin::kNGramIndexSize; ++i) {
@@ -408,9 +413,9 @@ int main(int argc, char** argv) {
     out << ShortFile(codes[i], freq[i], shortWords, split);
     out.close();
     if (!out) Fail(tmp + ": cannot write");
-    written.emplace_back(tmp, path);
+    gWritten.emplace_back(tmp, path);
   }
-  for (const auto& [tmp, path] : written)
+  for (const auto& [tmp, path] : gWritten)
     if (std::rename(tmp.c_str(), path.c_str()) != 0) Fail(path + ": cannot rename " + tmp);
   return 0;
 }
