@@ -58,12 +58,14 @@ std::string Decide(const std::u16string& text, const std::string& leader, const 
     NextWord(text, position, word);
     if (word.empty()) break;
     if (given == nullptr) AddLogLikelihoods(word, positions, group.memberCount, ngrams);
-    wordmodel::ToKey(word, key);
-    const WordEntry* entry = wordmodel::FindWord(group.words, group.wordCount, key);
-    if (entry == nullptr) continue;
-    ++known;
-    for (std::size_t m = 0; m < group.memberCount; ++m)
-      words[m] += std::log(wordmodel::FrequencyOf(entry->frequency[m]) + settings.smoothing);
+    ForEachWordPart(word, [&](std::u16string_view part) {
+      wordmodel::ToKey(part, key);
+      const WordEntry* entry = wordmodel::FindWord(group.words, group.wordCount, key);
+      if (entry == nullptr) return;
+      ++known;
+      for (std::size_t m = 0; m < group.memberCount; ++m)
+        words[m] += std::log(wordmodel::FrequencyOf(entry->frequency[m]) + settings.smoothing);
+    });
   }
   if (known == 0) return leader;
   for (std::size_t m = 0; m < group.memberCount; ++m)

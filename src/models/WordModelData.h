@@ -58,7 +58,7 @@ struct WordList {
 
 // The word as the tables hold it (UTF-8; a lone surrogate as U+FFFD, which no
 // listed word holds), into `out`, whose storage is reused.
-inline void ToKey(const std::u16string& word, std::string& out) {
+inline void ToKey(std::u16string_view word, std::string& out) {
   out.clear();
   pal::AppendUtf8(word, out);
 }
