@@ -64,6 +64,7 @@ void Suggester::Prepare(std::u16string_view input, const UnitSets& sets) {
     if (e.meantLength >= 2) spans.push_back(Pending{e.meant[0], e});
   };
   std::vector<std::pair<std::uint8_t, Way>> ways;  // input unit, way
+  for (std::size_t j = 0; j <= n_; ++j) std::fill(std::begin(steps_[j]), std::end(steps_[j]), 0);
   for (std::size_t i = 0; i < n_; ++i) {
     const auto [first, last] = table_.RulesSeenFrom(form_[i]);
     for (const ConfusionTable::Rule* r = first; r != last; ++r) {
@@ -82,7 +83,9 @@ void Suggester::Prepare(std::u16string_view input, const UnitSets& sets) {
         noise_.push_back(Edge{start, end, 0, cost, {}});
       } else if (s == 1 && m == 1) {
         subs.push_back({r->meant[0], {end, cost}});
+        if (cost < kPlainEditCost) steps_[i][cost / kStepWidth] |= sets.Bit(r->meant[0]);
       } else {
+        steps_[i][cost / kStepWidth] |= sets.Bit(r->meant[0]);
         Edge e{start, end, static_cast<std::uint8_t>(m), cost, {}};
         std::copy(r->meant.begin(), r->meant.end(), e.meant);
         pending.push_back(Pending{r->meant.back(), e});
@@ -97,7 +100,12 @@ void Suggester::Prepare(std::u16string_view input, const UnitSets& sets) {
       std::copy(r.meant.begin(), r.meant.end(), e.meant);
       pending.push_back(Pending{r.meant.back(), e});
       noteSpan(e);
+      steps_[j][e.cost / kStepWidth] |= sets.Bit(r.meant[0]);
     }
+  }
+  for (std::size_t j = 0; j <= n_; ++j) {
+    if (j < n_) steps_[j][0] |= sets.Bit(form_[j]);
+    for (std::size_t b = 1; b < kStepBuckets; ++b) steps_[j][b] |= steps_[j][b - 1];
   }
 
   // The ways of each input unit: the cheapest per set of needed units, cheapest first.
@@ -375,6 +383,21 @@ bool Suggester::Hopeless(std::size_t depth, char16_t c, int bound) const {
   return true;
 }
 
+std::uint64_t Suggester::NextUnits(std::size_t depth, int bound) const {
+  if (depth == 0 || openCount_[depth] > kMaxOpenSpans || rowMin_[depth] + kPlainEditCost <= bound) return ~std::uint64_t{0};
+  std::uint64_t units = 0;
+  for (std::size_t i = 0; i < openCount_[depth]; ++i) {
+    if (open_[depth][i].reach <= bound) units |= sets_->Bit(open_[depth][i].next);
+  }
+  const std::uint16_t* row = rows_[depth];
+  for (std::size_t j = low_[depth]; j <= high_[depth]; ++j) {
+    const int budget = bound - row[j];
+    if (budget < 0) continue;
+    units |= steps_[j][std::min<std::size_t>(static_cast<std::size_t>(budget) / kStepWidth, kStepBuckets - 1)];
+  }
+  return units;
+}
+
 int Suggester::Bound() const {
   if (kept_.size() < limits_.maxCandidates) return ceiling_;
   return std::min(ceiling_, kept_.back().cost);
@@ -419,8 +442,10 @@ bool Suggester::Unreachable(const TrieNode& node, char16_t folded, std::size_t d
   return (inputUnits_ & ~units) != 0 && !MayReach(depth, units, Bound());
 }
 
-void Suggester::Walk(const Trie::NodeArray& array, const Dawg* builtIn, const std::uint64_t* chainUnits) {
+void Suggester::Walk(const Trie::NodeArray& array, const Dawg* builtIn, const UnitSets* sets) {
   if (array.nodes == nullptr || array.count == 0) return;
+  const std::uint64_t* chainUnits = sets != nullptr ? sets->chain.data() : nullptr;
+  const std::uint64_t* levelUnits = sets != nullptr ? sets->level.data() : nullptr;
   const std::uint32_t count = array.count;
   const auto valid = [count](std::uint32_t offset) {
     return offset % Trie::kNodeSize == 0 && offset / Trie::kNodeSize < count;
@@ -430,12 +455,18 @@ void Suggester::Walk(const Trie::NodeArray& array, const Dawg* builtIn, const st
   std::uint32_t chain[kMaxDepth];
   std::uint32_t moves[kMaxDepth];
   std::size_t depth = 0;
+  nextUnits_[0] = ~std::uint64_t{0};
   chain[0] = 0;
   moves[0] = 0;
   for (;;) {
-    const TrieNode& node = array.nodes[chain[depth] / Trie::kNodeSize];
-    const char16_t folded = node.ch != 0 ? FoldUnit(node.ch) : 0;
-    if (node.ch != 0 && !Hopeless(depth, folded, Bound()) && !Unreachable(node, folded, depth, chainUnits, valid)) {
+    const std::uint32_t at = chain[depth] / Trie::kNodeSize;
+    const TrieNode& node = array.nodes[at];
+    // None of this node and its later siblings can be the path's next unit:
+    // the list is done.
+    bool listDone = levelUnits != nullptr && (levelUnits[at] & nextUnits_[depth]) == 0;
+    const char16_t folded = node.ch != 0 && !listDone ? FoldUnit(node.ch) : 0;
+    if (!listDone && node.ch != 0 && (sets_->Bit(folded) & nextUnits_[depth]) != 0 && !Hopeless(depth, folded, Bound()) &&
+        !Unreachable(node, folded, depth, chainUnits, valid)) {
       ++nodesVisited_;
       int reach = Extend(depth, node.ch, folded, Bound());
       const int cost = rows_[depth + 1][n_];
@@ -449,7 +480,8 @@ void Suggester::Walk(const Trie::NodeArray& array, const Dawg* builtIn, const st
           reach = kInfinity;
         }
       }
-      if (reach <= Bound() && depth + 1 < kMaxDepth && node.child != 0 && valid(node.child)) {
+      if (reach <= Bound() && depth + 1 < kMaxDepth && node.child != 0 && valid(node.child) &&
+          (nextUnits_[depth + 1] = NextUnits(depth + 1, Bound())) != 0) {
         ++depth;
         chain[depth] = node.child;
         moves[depth] = 0;
@@ -457,9 +489,9 @@ void Suggester::Walk(const Trie::NodeArray& array, const Dawg* builtIn, const st
       }
     }
     // The next sibling, here or further up.
-    for (;;) {
+    for (;; listDone = false) {
       const std::uint32_t next = array.nodes[chain[depth] / Trie::kNodeSize].next;
-      if (next != 0 && valid(next) && ++moves[depth] < maxMoves) {
+      if (!listDone && next != 0 && valid(next) && ++moves[depth] < maxMoves) {
         chain[depth] = next;
         break;
       }
@@ -494,7 +526,7 @@ std::vector<SuggestCandidate> Suggester::Suggest(const Dawg& dictionary, std::u1
 }
 
 void Suggester::Search(const Dawg& dictionary, std::u16string_view input) {
-  Walk(dictionary.BuiltInNodes(), &dictionary, dictionary.BuiltInUnitSets().chain.data());
+  Walk(dictionary.BuiltInNodes(), &dictionary, &dictionary.BuiltInUnitSets());
   dictionary.ReadAddedWords([this](const Trie::NodeArray& nodes) { Walk(nodes, nullptr, nullptr); });
   dictionary.ReadTemporaryWords([this](const Trie::NodeArray& nodes) { Walk(nodes, nullptr, nullptr); });
   // Words the built-in nodes lack that are words all the same.

@@ -22,6 +22,7 @@ UnitSets MakeUnitSets(const Trie::NodeArray& array) {
   for (std::uint8_t b = 0; b < 63 && seen[b].first > 0; ++b) sets.bitOf[seen[b].second] = b;
   std::vector<std::uint64_t>& units = sets.chain;
   units.assign(count, 0);
+  sets.level.assign(count, 0);
   enum : std::uint8_t { kNew, kOpen, kDone };
   std::vector<std::uint8_t> state(count, kNew);
   constexpr std::uint32_t kNone = 0xFFFFFFFFu;
@@ -54,13 +55,16 @@ UnitSets MakeUnitSets(const Trie::NodeArray& array) {
         continue;
       }
       // Every link is done now, unless it closes a cycle (still open).
-      std::uint64_t set = node.ch != 0 ? sets.Bit(FoldUnit(node.ch)) : 0;
+      const std::uint64_t own = node.ch != 0 ? sets.Bit(FoldUnit(node.ch)) : 0;
+      std::uint64_t set = own, level = own;
       for (const std::uint32_t link : {child, next}) {
         if (link == kNone) continue;
         if (state[link] != kDone) bad = true;
         set |= units[link];
       }
+      if (next != kNone) level |= sets.level[next];
       units[i] = bad ? ~std::uint64_t{0} : set;
+      sets.level[i] = bad ? ~std::uint64_t{0} : level;
       state[i] = kDone;
       stack.pop_back();
     }

@@ -3,7 +3,8 @@
 // 64-bit set of their lower-case forms. The 63 forms most frequent in the
 // nodes have a bit each, every other form shares the last one, so a set may
 // claim a unit it lacks, never the other way round. The search reads it to
-// bound what the rest of a path can still match of the input.
+// bound what the rest of a path can still match of the input, and which
+// siblings are left to try.
 #ifndef ZERIN_DICTIONARY_UNITSBELOW_H_
 #define ZERIN_DICTIONARY_UNITSBELOW_H_
 
@@ -22,6 +23,9 @@ struct UnitSets {
   // child(i) / kNodeSize. A node in a cycle of damaged links, or linking out
   // of the array, gets every bit.
   std::vector<std::uint64_t> chain;
+  // Per node: the units of the node and of its later siblings only, so a
+  // walk of a sibling list can stop where none of the units it wants is left.
+  std::vector<std::uint64_t> level;
   std::array<std::uint8_t, kMapped> bitOf{};
 
   std::uint64_t Bit(char16_t folded) const { return std::uint64_t{1} << (folded < kMapped ? bitOf[folded] : 63); }

@@ -34,6 +34,10 @@ TEST(UnitSetsTest, EachNodeHoldsItsSiblingsAndWhatLiesBelow) {
   EXPECT_EQ(sets.chain[2], SetOf(sets, u"bcd"));
   EXPECT_EQ(sets.chain[3], SetOf(sets, u"c"));
   EXPECT_EQ(sets.chain[4], SetOf(sets, u"d"));
+  // A level holds the node and its later siblings, nothing below.
+  const std::vector<std::u16string_view> levels = {u"ae", u"e", u"bd", u"c", u"d"};
+  ASSERT_EQ(sets.level.size(), nodes.size());
+  for (std::size_t i = 0; i < levels.size(); ++i) EXPECT_EQ(sets.level[i], SetOf(sets, levels[i])) << i;
   // Distinct frequent units have distinct bits.
   EXPECT_NE(SetOf(sets, u"a"), SetOf(sets, u"b"));
 }
@@ -45,6 +49,10 @@ TEST(UnitSetsTest, DamagedLinksClaimEveryUnit) {
   const UnitSets sets = MakeUnitSets(Trie::NodeArray{nodes.data(), static_cast<std::uint32_t>(nodes.size())});
   for (const std::size_t damaged : {0, 1, 2, 3}) EXPECT_EQ(sets.chain[damaged], ~std::uint64_t{0}) << damaged;
   EXPECT_EQ(sets.chain[4], SetOf(sets, u"e"));
+  // Levels follow the sibling links only: those of "a" and "c" are sound.
+  const std::vector<std::uint64_t> levels = {SetOf(sets, u"ace"), ~std::uint64_t{0}, SetOf(sets, u"ce"),
+                                             ~std::uint64_t{0}, SetOf(sets, u"e")};
+  for (std::size_t i = 0; i < levels.size(); ++i) EXPECT_EQ(sets.level[i], levels[i]) << i;
   EXPECT_EQ(MakeUnitSets(Trie::NodeArray{nullptr, 0}).chain.size(), 0u);
 }
 
