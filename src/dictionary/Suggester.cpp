@@ -464,9 +464,9 @@ void Suggester::Walk(const Trie::NodeArray& array, const Dawg* builtIn, const Un
     // None of this node and its later siblings can be the path's next unit:
     // the list is done.
     bool listDone = levelUnits != nullptr && (levelUnits[at] & nextUnits_[depth]) == 0;
-    const char16_t folded = node.ch != 0 && !listDone ? FoldUnit(node.ch) : 0;
-    if (!listDone && node.ch != 0 && (sets_->Bit(folded) & nextUnits_[depth]) != 0 && !Hopeless(depth, folded, Bound()) &&
-        !Unreachable(node, folded, depth, chainUnits, valid)) {
+    const bool wanted = !listDone && node.ch != 0 && (sets_->RawBit(node.ch) & nextUnits_[depth]) != 0;
+    const char16_t folded = wanted ? FoldUnit(node.ch) : 0;
+    if (wanted && !Hopeless(depth, folded, Bound()) && !Unreachable(node, folded, depth, chainUnits, valid)) {
       ++nodesVisited_;
       int reach = Extend(depth, node.ch, folded, Bound());
       const int cost = rows_[depth + 1][n_];

@@ -2,9 +2,9 @@
 #include "dictionary/UnitsBelow.h"
 
 #include <algorithm>
+#include <bit>
 #include <utility>
 
-#include "dictionary/ConfusionTable.h"
 
 namespace zerin {
 
@@ -20,6 +20,7 @@ UnitSets MakeUnitSets(const Trie::NodeArray& array) {
   }
   std::stable_sort(seen.begin(), seen.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   for (std::uint8_t b = 0; b < 63 && seen[b].first > 0; ++b) sets.bitOf[seen[b].second] = b;
+  for (char16_t u = 0; u < UnitSets::kMapped; ++u) sets.rawBitOf[u] = static_cast<std::uint8_t>(std::countr_zero(sets.Bit(FoldUnit(u))));
   std::vector<std::uint64_t>& units = sets.chain;
   units.assign(count, 0);
   sets.level.assign(count, 0);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "dictionary/ConfusionTable.h"
 #include "dictionary/Trie.h"
 
 namespace zerin {
@@ -27,8 +28,13 @@ struct UnitSets {
   // walk of a sibling list can stop where none of the units it wants is left.
   std::vector<std::uint64_t> level;
   std::array<std::uint8_t, kMapped> bitOf{};
+  std::array<std::uint8_t, kMapped> rawBitOf{};  // of a unit's lower-case form
 
   std::uint64_t Bit(char16_t folded) const { return std::uint64_t{1} << (folded < kMapped ? bitOf[folded] : 63); }
+  // The bit of a unit in either case.
+  std::uint64_t RawBit(char16_t unit) const {
+    return unit < kMapped ? std::uint64_t{1} << rawBitOf[unit] : Bit(FoldUnit(unit));
+  }
 };
 
 UnitSets MakeUnitSets(const Trie::NodeArray& nodes);

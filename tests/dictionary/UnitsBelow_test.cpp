@@ -38,8 +38,10 @@ TEST(UnitSetsTest, EachNodeHoldsItsSiblingsAndWhatLiesBelow) {
   const std::vector<std::u16string_view> levels = {u"ae", u"e", u"bd", u"c", u"d"};
   ASSERT_EQ(sets.level.size(), nodes.size());
   for (std::size_t i = 0; i < levels.size(); ++i) EXPECT_EQ(sets.level[i], SetOf(sets, levels[i])) << i;
-  // Distinct frequent units have distinct bits.
+  // Distinct frequent units have distinct bits; a unit in either case has its lower-case form's.
   EXPECT_NE(SetOf(sets, u"a"), SetOf(sets, u"b"));
+  EXPECT_EQ(sets.RawBit(u'E'), SetOf(sets, u"e"));
+  EXPECT_EQ(sets.RawBit(u'\u0130'), sets.Bit(FoldUnit(u'\u0130')));
 }
 
 TEST(UnitSetsTest, DamagedLinksClaimEveryUnit) {
