@@ -434,18 +434,17 @@ void Suggester::Offer(std::u16string_view word, int cost, float weight, bool spl
 }
 
 template <class Valid>
-bool Suggester::Unreachable(const TrieNode& node, char16_t folded, std::size_t depth, const std::uint64_t* chainUnits,
+bool Suggester::Unreachable(const TrieNode& node, char16_t folded, std::size_t depth, const UnitSets::NodeSets* below,
                             Valid valid) const {
-  if (chainUnits == nullptr || openCount_[depth] != 0) return false;
+  if (below == nullptr || openCount_[depth] != 0) return false;
   std::uint64_t units = sets_->Bit(folded);
-  if (node.child != 0 && valid(node.child)) units |= chainUnits[node.child / Trie::kNodeSize];
+  if (node.child != 0 && valid(node.child)) units |= below[node.child / Trie::kNodeSize].chain;
   return (inputUnits_ & ~units) != 0 && !MayReach(depth, units, Bound());
 }
 
 void Suggester::Walk(const Trie::NodeArray& array, const Dawg* builtIn, const UnitSets* sets) {
   if (array.nodes == nullptr || array.count == 0) return;
-  const std::uint64_t* chainUnits = sets != nullptr ? sets->chain.data() : nullptr;
-  const std::uint64_t* levelUnits = sets != nullptr ? sets->level.data() : nullptr;
+  const UnitSets::NodeSets* below = sets != nullptr ? sets->nodes.data() : nullptr;
   const std::uint32_t count = array.count;
   const auto valid = [count](std::uint32_t offset) {
     return offset % Trie::kNodeSize == 0 && offset / Trie::kNodeSize < count;
@@ -463,10 +462,10 @@ void Suggester::Walk(const Trie::NodeArray& array, const Dawg* builtIn, const Un
     const TrieNode& node = array.nodes[at];
     // None of this node and its later siblings can be the path's next unit:
     // the list is done.
-    bool listDone = levelUnits != nullptr && (levelUnits[at] & nextUnits_[depth]) == 0;
+    bool listDone = below != nullptr && (below[at].level & nextUnits_[depth]) == 0;
     const bool wanted = !listDone && node.ch != 0 && (sets_->RawBit(node.ch) & nextUnits_[depth]) != 0;
     const char16_t folded = wanted ? FoldUnit(node.ch) : 0;
-    if (wanted && !Hopeless(depth, folded, Bound()) && !Unreachable(node, folded, depth, chainUnits, valid)) {
+    if (wanted && !Hopeless(depth, folded, Bound()) && !Unreachable(node, folded, depth, below, valid)) {
       ++nodesVisited_;
       int reach = Extend(depth, node.ch, folded, Bound());
       const int cost = rows_[depth + 1][n_];
@@ -474,9 +473,9 @@ void Suggester::Walk(const Trie::NodeArray& array, const Dawg* builtIn, const Un
         const std::u16string_view word(path_, depth + 1);
         if (builtIn == nullptr || !builtIn->IsRejected(word)) Offer(word, cost, node.weight, false);
       }
-      if (reach <= Bound() && chainUnits != nullptr && node.child != 0 && valid(node.child)) {
-        const std::uint64_t below = chainUnits[node.child / Trie::kNodeSize];
-        if ((inputUnits_ & ~below) != 0 && spanReach_ > Bound() && !MayReach(depth + 1, below, Bound())) {
+      if (reach <= Bound() && below != nullptr && node.child != 0 && valid(node.child)) {
+        const std::uint64_t units = below[node.child / Trie::kNodeSize].chain;
+        if ((inputUnits_ & ~units) != 0 && spanReach_ > Bound() && !MayReach(depth + 1, units, Bound())) {
           reach = kInfinity;
         }
       }

@@ -40,11 +40,11 @@
 
 #include "dictionary/ConfusionTable.h"
 #include "dictionary/Trie.h"
+#include "dictionary/UnitsBelow.h"
 
 namespace zerin {
 
 class Dawg;
-struct UnitSets;
 
 struct SuggestLimits {
   int maxCost = 2 * kPlainEditCost;  // hundredths
@@ -144,10 +144,10 @@ class Suggester {
   // set): each input unit after a cell costs at least its cheapest way in
   // with those units. Edits begun on the path are left to spanReach_.
   bool MayReach(std::size_t depth, std::uint64_t below, int bound) const;
-  // Whether a node after row `depth` and its subtree (units from chainUnits)
+  // Whether a node after row `depth` and its subtree (units from below)
   // can hold no candidate within the bound, by MayReach on the row before it.
   template <class Valid>
-  bool Unreachable(const TrieNode& node, char16_t folded, std::size_t depth, const std::uint64_t* chainUnits,
+  bool Unreachable(const TrieNode& node, char16_t folded, std::size_t depth, const UnitSets::NodeSets* below,
                    Valid valid) const;
   void Walk(const Trie::NodeArray& nodes, const Dawg* builtIn, const UnitSets* sets);
   void Offer(std::u16string_view word, int cost, float weight, bool split);

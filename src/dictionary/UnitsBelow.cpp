@@ -21,9 +21,8 @@ UnitSets MakeUnitSets(const Trie::NodeArray& array) {
   std::stable_sort(seen.begin(), seen.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   for (std::uint8_t b = 0; b < 63 && seen[b].first > 0; ++b) sets.bitOf[seen[b].second] = b;
   for (char16_t u = 0; u < UnitSets::kMapped; ++u) sets.rawBitOf[u] = static_cast<std::uint8_t>(std::countr_zero(sets.Bit(FoldUnit(u))));
-  std::vector<std::uint64_t>& units = sets.chain;
-  units.assign(count, 0);
-  sets.level.assign(count, 0);
+  std::vector<UnitSets::NodeSets>& units = sets.nodes;
+  units.assign(count, UnitSets::NodeSets{0, 0});
   enum : std::uint8_t { kNew, kOpen, kDone };
   std::vector<std::uint8_t> state(count, kNew);
   constexpr std::uint32_t kNone = 0xFFFFFFFFu;
@@ -61,11 +60,10 @@ UnitSets MakeUnitSets(const Trie::NodeArray& array) {
       for (const std::uint32_t link : {child, next}) {
         if (link == kNone) continue;
         if (state[link] != kDone) bad = true;
-        set |= units[link];
+        set |= units[link].chain;
       }
-      if (next != kNone) level |= sets.level[next];
-      units[i] = bad ? ~std::uint64_t{0} : set;
-      sets.level[i] = bad ? ~std::uint64_t{0} : level;
+      if (next != kNone) level |= units[next].level;
+      units[i] = bad ? UnitSets::NodeSets{~std::uint64_t{0}, ~std::uint64_t{0}} : UnitSets::NodeSets{set, level};
       state[i] = kDone;
       stack.pop_back();
     }

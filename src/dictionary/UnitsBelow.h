@@ -19,14 +19,18 @@ namespace zerin {
 
 struct UnitSets {
   static constexpr char16_t kMapped = 0x530;  // Latin, Greek, Cyrillic; others share the last bit
-  // Per node (by index): the units of the node, of its later siblings and of
-  // everything below them, so the units below node i are those of entry
-  // child(i) / kNodeSize. A node in a cycle of damaged links, or linking out
-  // of the array, gets every bit.
-  std::vector<std::uint64_t> chain;
-  // Per node: the units of the node and of its later siblings only, so a
-  // walk of a sibling list can stop where none of the units it wants is left.
-  std::vector<std::uint64_t> level;
+  // Per node (by index), side by side as the walk reads them together:
+  // chain, the units of the node, of its later siblings and of everything
+  // below them, so the units below node i are those of entry
+  // child(i) / kNodeSize; level, the units of the node and of its later
+  // siblings only, so a walk of a sibling list can stop where none of the
+  // units it wants is left. A node in a cycle of damaged links, or linking
+  // out of the array, gets every bit.
+  struct NodeSets {
+    std::uint64_t chain;
+    std::uint64_t level;
+  };
+  std::vector<NodeSets> nodes;
   std::array<std::uint8_t, kMapped> bitOf{};
   std::array<std::uint8_t, kMapped> rawBitOf{};  // of a unit's lower-case form
 
