@@ -57,7 +57,9 @@ void Suggester::Prepare(std::u16string_view input, const UnitSets& sets) {
     Edge edge;
   };
   std::vector<Pending> pending;
-  std::vector<std::pair<char16_t, std::pair<std::uint8_t, std::uint16_t>>> subs;  // unit, (end, cost)
+  // Substitutions as unit << 32 | end << 16 | cost: in that order when sorted.
+  std::vector<std::uint64_t> subs;
+  const auto subUnit = [](std::uint64_t sub) { return static_cast<char16_t>(sub >> 32); };
   std::vector<Pending> spans;
   noise_.clear();
   auto noteSpan = [&](const Edge& e) {
@@ -82,7 +84,7 @@ void Suggester::Prepare(std::u16string_view input, const UnitSets& sets) {
       if (m == 0) {
         noise_.push_back(Edge{start, end, 0, cost, {}});
       } else if (s == 1 && m == 1) {
-        subs.push_back({r->meant[0], {end, cost}});
+        subs.push_back(std::uint64_t{r->meant[0]} << 32 | std::uint64_t{end} << 16 | cost);
         if (cost < kPlainEditCost) steps_[i][cost / kStepWidth] |= sets.Bit(r->meant[0]);
       } else {
         steps_[i][cost / kStepWidth] |= sets.Bit(r->meant[0]);
@@ -108,22 +110,23 @@ void Suggester::Prepare(std::u16string_view input, const UnitSets& sets) {
     for (std::size_t b = 1; b < kStepBuckets; ++b) steps_[j][b] |= steps_[j][b - 1];
   }
 
-  // The ways of each input unit: the cheapest per set of needed units, cheapest first.
+  // The ways of each input unit, cheapest first, without those a cheaper
+  // one needing no more units makes useless (MayReach takes the first whose
+  // units are all there).
   std::sort(ways.begin(), ways.end(), [](const auto& a, const auto& b) {
-    if (a.first != b.first) return a.first < b.first;
-    return a.second.needs != b.second.needs ? a.second.needs < b.second.needs : a.second.cost < b.second.cost;
-  });
-  ways.erase(std::unique(ways.begin(), ways.end(),
-                         [](const auto& a, const auto& b) { return a.first == b.first && a.second.needs == b.second.needs; }),
-             ways.end());
-  std::stable_sort(ways.begin(), ways.end(), [](const auto& a, const auto& b) {
     return a.first != b.first ? a.first < b.first : a.second.cost < b.second.cost;
   });
   ways_.clear();
   inputUnits_ = 0;
   for (std::size_t i = 0, w = 0; i <= n_; ++i) {
     waysFirst_[i] = static_cast<std::uint32_t>(ways_.size());
-    for (; w < ways.size() && ways[w].first == i; ++w) ways_.push_back(ways[w].second);
+    for (; w < ways.size() && ways[w].first == i; ++w) {
+      const Way& way = ways[w].second;
+      if (std::none_of(ways_.begin() + waysFirst_[i], ways_.end(),
+                       [&](const Way& cheaper) { return (cheaper.needs & ~way.needs) == 0; })) {
+        ways_.push_back(way);
+      }
+    }
     if (i == n_) break;
     inputBits_[i] = sets.Bit(form_[i]);
     inputUnits_ |= inputBits_[i];
@@ -138,11 +141,13 @@ void Suggester::Prepare(std::u16string_view input, const UnitSets& sets) {
   }
 
   // The units that rules mean, each with its substitution row and its edges.
-  std::stable_sort(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) {
+  // (The order of edges of one unit and end, of spans of one unit and of
+  // noise of one end does not matter: the search takes the least of them.)
+  std::sort(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) {
     return a.unit != b.unit ? a.unit < b.unit : a.edge.end < b.edge.end;
   });
   std::sort(subs.begin(), subs.end());
-  std::stable_sort(spans.begin(), spans.end(), [](const Pending& a, const Pending& b) { return a.unit < b.unit; });
+  std::sort(spans.begin(), spans.end(), [](const Pending& a, const Pending& b) { return a.unit < b.unit; });
   // How far past a row's last cell within the bound an edit can reach, by the
   // rows back it reads from: one unit for a plain edit, two for a swap.
   ahead_[0] = 1;
@@ -167,7 +172,7 @@ void Suggester::Prepare(std::u16string_view input, const UnitSets& sets) {
   while (p < pending.size() || q < subs.size() || o < spans.size() || w < own.size()) {
     char16_t unit = 0xFFFF;
     if (p < pending.size()) unit = pending[p].unit;
-    if (q < subs.size()) unit = std::min(unit, subs[q].first);
+    if (q < subs.size()) unit = std::min(unit, subUnit(subs[q]));
     if (o < spans.size()) unit = std::min(unit, spans[o].unit);
     if (w < own.size()) unit = std::min(unit, own[w]);
     UnitRules rules{unit, -1, static_cast<std::uint32_t>(edges_.size()), 0,
@@ -189,14 +194,16 @@ void Suggester::Prepare(std::u16string_view input, const UnitSets& sets) {
       spans_.push_back(spans[o++].edge);
     }
     rules.spanCount = static_cast<std::uint32_t>(spans_.size()) - rules.firstSpan;
-    if (q < subs.size() && subs[q].first == unit) {
+    if (q < subs.size() && subUnit(subs[q]) == unit) {
       rules.subRow = static_cast<int>(subCosts_.size());
       subCosts_.resize(subCosts_.size() + n_ + 1, kPlainEditCost);
-      for (; q < subs.size() && subs[q].first == unit; ++q) {
-        std::uint16_t& cell = subCosts_[rules.subRow + subs[q].second.first];
-        cell = std::min(cell, subs[q].second.second);
-        rules.minStep = std::min<int>(rules.minStep, subs[q].second.second);
-        if (cell < kPlainEditCost) rules.cheapSubs |= std::uint64_t{1} << (subs[q].second.first - 1);
+      for (; q < subs.size() && subUnit(subs[q]) == unit; ++q) {
+        const std::size_t end = subs[q] >> 16 & 0xFF;
+        const auto cost = static_cast<std::uint16_t>(subs[q] & 0xFFFF);
+        std::uint16_t& cell = subCosts_[rules.subRow + end];
+        cell = std::min(cell, cost);
+        rules.minStep = std::min<int>(rules.minStep, cost);
+        if (cell < kPlainEditCost) rules.cheapSubs |= std::uint64_t{1} << (end - 1);
       }
     }
     units_.push_back(rules);
