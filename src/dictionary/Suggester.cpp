@@ -445,7 +445,7 @@ bool Suggester::Unreachable(const TrieNode& node, char16_t folded, std::size_t d
                             Valid valid) const {
   if (below == nullptr || openCount_[depth] != 0) return false;
   std::uint64_t units = sets_->Bit(folded);
-  if (node.child != 0 && valid(node.child)) units |= below[node.child / Trie::kNodeSize].chain;
+  if (node.child != 0 && valid(node.child)) units |= below[node.child / Trie::kNodeSize].Chain();
   return (inputUnits_ & ~units) != 0 && !MayReach(depth, units, Bound());
 }
 
@@ -469,7 +469,7 @@ void Suggester::Walk(const Trie::NodeArray& array, const Dawg* builtIn, const Un
     const TrieNode& node = array.nodes[at];
     // None of this node and its later siblings can be the path's next unit:
     // the list is done.
-    bool listDone = below != nullptr && (below[at].level & nextUnits_[depth]) == 0;
+    bool listDone = below != nullptr && (below[at].level & UnitSets::Fold(nextUnits_[depth])) == 0;
     const bool wanted = !listDone && node.ch != 0 && (sets_->RawBit(node.ch) & nextUnits_[depth]) != 0;
     const char16_t folded = wanted ? FoldUnit(node.ch) : 0;
     if (wanted && !Hopeless(depth, folded, Bound()) && !Unreachable(node, folded, depth, below, valid)) {
@@ -481,7 +481,7 @@ void Suggester::Walk(const Trie::NodeArray& array, const Dawg* builtIn, const Un
         if (builtIn == nullptr || !builtIn->IsRejected(word)) Offer(word, cost, node.weight, false);
       }
       if (reach <= Bound() && below != nullptr && node.child != 0 && valid(node.child)) {
-        const std::uint64_t units = below[node.child / Trie::kNodeSize].chain;
+        const std::uint64_t units = below[node.child / Trie::kNodeSize].Chain();
         if ((inputUnits_ & ~units) != 0 && spanReach_ > Bound() && !MayReach(depth + 1, units, Bound())) {
           reach = kInfinity;
         }

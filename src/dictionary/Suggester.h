@@ -26,7 +26,7 @@
 // Memory: fixed arrays in the object (about 35 KB, meant for the stack), the
 // per-query rule index (bounded by the table's rows that match the input) and
 // the kept candidates; beside them, once per dictionary, the unit sets of its
-// built-in nodes (Dawg::BuiltInUnitSets, 16 bytes a node). A Suggester serves one thread at a time; the
+// built-in nodes (Dawg::BuiltInUnitSets, 12 bytes a node). A Suggester serves one thread at a time; the
 // dictionary's stores are read under their own locks (the built-in nodes
 // without one), so any number of Suggesters may search one dictionary.
 #ifndef ZERIN_DICTIONARY_SUGGESTER_H_
