@@ -479,6 +479,14 @@ void Suggester::Walk(const Trie::NodeArray& array, const Dawg* builtIn, const Un
     bool listDone = below != nullptr && (below[at].level & UnitSets::Fold(nextUnits_[depth])) == 0;
     const bool wanted = !listDone && node.ch != 0 && (sets_->RawBit(node.ch) & nextUnits_[depth]) != 0;
     const char16_t folded = wanted ? Fold(node.ch) : 0;
+    if (wanted && node.child != 0 && valid(node.child)) {
+      // Its children are read next if it is kept: fetched while its row is made.
+      const std::uint32_t c = node.child / Trie::kNodeSize;
+      for (std::uint32_t k = 0; k < 16 && c + k < count; k += 4) {
+        __builtin_prefetch(array.nodes + c + k);
+        if (below != nullptr) __builtin_prefetch(below + c + k);
+      }
+    }
     if (wanted && !Hopeless(depth, folded, Bound()) && !Unreachable(node, folded, depth, below, valid)) {
       ++nodesVisited_;
       int reach = Extend(depth, node.ch, folded, Bound());
@@ -519,6 +527,14 @@ std::vector<SuggestCandidate> Suggester::Suggest(const Dawg& dictionary, std::u1
   nodesVisited_ = 0;
   if (input.empty() || input.size() > kMaxInputUnits || limits_.maxCandidates == 0) return {};
   sets_ = &dictionary.BuiltInUnitSets();
+  {
+    // The first lists the walk reads, fetched while the rules are prepared.
+    const Trie::NodeArray& nodes = dictionary.BuiltInNodes();
+    for (std::uint32_t k = 0; nodes.nodes != nullptr && k < 128 && k < nodes.count; k += 4) {
+      __builtin_prefetch(nodes.nodes + k);
+      if (k < sets_->nodes.size()) __builtin_prefetch(sets_->nodes.data() + k);
+    }
+  }
   Prepare(input, *sets_);
   // A first pass within one and a half plain edits: when it finds enough
   // candidates they are the best ones, at a fraction of the walk of the full
