@@ -398,7 +398,9 @@ bool Suggester::Hopeless(std::size_t depth, char16_t c, int bound) const {
 }
 
 std::uint64_t Suggester::NextUnits(std::size_t depth, int bound) const {
-  if (depth == 0 || openCount_[depth] > kMaxOpenSpans || rowMin_[depth] + kPlainEditCost <= bound) return ~std::uint64_t{0};
+  if (depth == 0 || openCount_[depth] > kMaxOpenSpans || rowMin_[depth] + kPlainEditCost <= bound) {
+    return ~std::uint64_t{0};
+  }
   std::uint64_t units = 0;
   for (std::size_t i = 0; i < openCount_[depth]; ++i) {
     if (open_[depth][i].reach <= bound) units |= sets_->Bit(open_[depth][i].next);

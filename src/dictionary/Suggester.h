@@ -12,8 +12,8 @@
 // tighten that: the input units after a cell that the subtree lacks cost at
 // least their cheapest other way in; and once a row has spent its plain edit,
 // only the few units that a cell of it can still take next are looked for,
-// so a sibling list is left where none of them is left in it. Candidates rank by cost, then by weight (higher first), then by
-// their units.
+// so a sibling list is left where none of them is left in it. Candidates
+// rank by cost, then by weight (higher first), then by their units.
 //
 // The input is compared in lower case (FoldUnit) against the lower-case form
 // of each node; a capitalised or all-upper input gets its candidates in the

@@ -5,7 +5,6 @@
 #include <bit>
 #include <utility>
 
-
 namespace zerin {
 
 UnitSets MakeUnitSets(const Trie::NodeArray& array) {
@@ -20,7 +19,9 @@ UnitSets MakeUnitSets(const Trie::NodeArray& array) {
   }
   std::stable_sort(seen.begin(), seen.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   for (std::uint8_t b = 0; b < 63 && seen[b].first > 0; ++b) sets.bitOf[seen[b].second] = b;
-  for (char16_t u = 0; u < UnitSets::kMapped; ++u) sets.rawBitOf[u] = static_cast<std::uint8_t>(std::countr_zero(sets.Bit(FoldUnit(u))));
+  for (char16_t u = 0; u < UnitSets::kMapped; ++u) {
+    sets.rawBitOf[u] = static_cast<std::uint8_t>(std::countr_zero(sets.Bit(FoldUnit(u))));
+  }
   std::vector<UnitSets::NodeSets>& units = sets.nodes;
   units.assign(count, UnitSets::NodeSets{0, 0, 0});
   enum : std::uint8_t { kNew, kOpen, kDone };

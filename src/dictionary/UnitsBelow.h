@@ -32,6 +32,7 @@ struct UnitSets {
     std::uint32_t level;
     std::uint64_t Chain() const { return std::uint64_t{chainHigh} << 32 | chainLow; }
   };
+  static_assert(sizeof(NodeSets) == 12);
   std::vector<NodeSets> nodes;
   std::array<std::uint8_t, kMapped> bitOf{};
   std::array<std::uint8_t, kMapped> rawBitOf{};  // of a unit's lower-case form

@@ -36,7 +36,9 @@ TEST(UnitSetsTest, EachNodeHoldsItsSiblingsAndWhatLiesBelow) {
   EXPECT_EQ(sets.nodes[4].Chain(), SetOf(sets, u"d"));
   // A level holds the node and its later siblings, nothing below.
   const std::vector<std::u16string_view> levels = {u"ae", u"e", u"bd", u"c", u"d"};
-  for (std::size_t i = 0; i < levels.size(); ++i) EXPECT_EQ(sets.nodes[i].level, UnitSets::Fold(SetOf(sets, levels[i]))) << i;
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    EXPECT_EQ(sets.nodes[i].level, UnitSets::Fold(SetOf(sets, levels[i]))) << i;
+  }
   // Distinct frequent units have distinct bits; a unit in either case has its lower-case form's.
   EXPECT_NE(SetOf(sets, u"a"), SetOf(sets, u"b"));
   EXPECT_EQ(sets.RawBit(u'E'), SetOf(sets, u"e"));
