@@ -7,6 +7,7 @@
 // reports the share of words whose first candidate is the meant word.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -76,6 +77,29 @@ void BM_Suggest_Typing(benchmark::State& state) { Ours(state, "typing"); }
 BENCHMARK(BM_Suggest_Ocr1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Suggest_Ocr2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Suggest_Typing)->Unit(benchmark::kMicrosecond);
+
+// The same with the caches emptied before each query (64 MiB written, not
+// timed), as after a recogniser's own work on a page: the memory the search
+// reads costs more than its instructions then.
+void BM_Suggest_Typing_Cold(benchmark::State& state) {
+  const std::vector<Item>& items = Items("typing");
+  (void)Suggest("warm", "en");
+  std::vector<char> other(std::size_t{64} << 20);
+  std::size_t i = 0, right = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::fill(other.begin(), other.end(), static_cast<char>(i));
+    benchmark::ClobberMemory();
+    state.ResumeTiming();
+    const SuggestResult r = Suggest(items[i].seen, "en");
+    benchmark::DoNotOptimize(r.candidates.data());
+    right += !r.candidates.empty() && r.candidates[0].word == items[i].meant;
+    if (++i == items.size()) i = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["top1"] = static_cast<double>(right) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_Suggest_Typing_Cold)->Unit(benchmark::kMicrosecond)->Iterations(400);
 
 // The same at other bounds of the search: the argument is the maximum cost
 // in hundredths (the time grows steeply with the bound).

@@ -20,6 +20,12 @@ bool Better(const SuggestCandidate& a, const SuggestCandidate& b) {
   return a.word < b.word;
 }
 
+// FoldUnit with its ASCII case inline: the walk folds every node it keeps.
+char16_t Fold(char16_t unit) {
+  if (unit >= 0x80) return FoldUnit(unit);
+  return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + 32) : unit;
+}
+
 std::size_t SlotOf(char16_t unit, std::size_t mask) { return (std::size_t{unit} * 40503u >> 4) & mask; }
 
 }  // namespace
@@ -57,13 +63,16 @@ void Suggester::Prepare(std::u16string_view input, const UnitSets& sets) {
     Edge edge;
   };
   std::vector<Pending> pending;
-  std::vector<std::pair<char16_t, std::pair<std::uint8_t, std::uint16_t>>> subs;  // unit, (end, cost)
+  // Substitutions as unit << 32 | end << 16 | cost: in that order when sorted.
+  std::vector<std::uint64_t> subs;
+  const auto subUnit = [](std::uint64_t sub) { return static_cast<char16_t>(sub >> 32); };
   std::vector<Pending> spans;
   noise_.clear();
   auto noteSpan = [&](const Edge& e) {
     if (e.meantLength >= 2) spans.push_back(Pending{e.meant[0], e});
   };
   std::vector<std::pair<std::uint8_t, Way>> ways;  // input unit, way
+  for (std::size_t j = 0; j <= n_; ++j) std::fill(std::begin(steps_[j]), std::end(steps_[j]), 0);
   for (std::size_t i = 0; i < n_; ++i) {
     const auto [first, last] = table_.RulesSeenFrom(form_[i]);
     for (const ConfusionTable::Rule* r = first; r != last; ++r) {
@@ -81,8 +90,10 @@ void Suggester::Prepare(std::u16string_view input, const UnitSets& sets) {
       if (m == 0) {
         noise_.push_back(Edge{start, end, 0, cost, {}});
       } else if (s == 1 && m == 1) {
-        subs.push_back({r->meant[0], {end, cost}});
+        subs.push_back(std::uint64_t{r->meant[0]} << 32 | std::uint64_t{end} << 16 | cost);
+        if (cost < kPlainEditCost) steps_[i][cost / kStepWidth] |= sets.Bit(r->meant[0]);
       } else {
+        steps_[i][cost / kStepWidth] |= sets.Bit(r->meant[0]);
         Edge e{start, end, static_cast<std::uint8_t>(m), cost, {}};
         std::copy(r->meant.begin(), r->meant.end(), e.meant);
         pending.push_back(Pending{r->meant.back(), e});
@@ -97,25 +108,31 @@ void Suggester::Prepare(std::u16string_view input, const UnitSets& sets) {
       std::copy(r.meant.begin(), r.meant.end(), e.meant);
       pending.push_back(Pending{r.meant.back(), e});
       noteSpan(e);
+      steps_[j][e.cost / kStepWidth] |= sets.Bit(r.meant[0]);
     }
   }
+  for (std::size_t j = 0; j <= n_; ++j) {
+    if (j < n_) steps_[j][0] |= sets.Bit(form_[j]);
+    for (std::size_t b = 1; b < kStepBuckets; ++b) steps_[j][b] |= steps_[j][b - 1];
+  }
 
-  // The ways of each input unit: the cheapest per set of needed units, cheapest first.
+  // The ways of each input unit, cheapest first, without those a cheaper
+  // one needing no more units makes useless (MayReach takes the first whose
+  // units are all there).
   std::sort(ways.begin(), ways.end(), [](const auto& a, const auto& b) {
-    if (a.first != b.first) return a.first < b.first;
-    return a.second.needs != b.second.needs ? a.second.needs < b.second.needs : a.second.cost < b.second.cost;
-  });
-  ways.erase(std::unique(ways.begin(), ways.end(),
-                         [](const auto& a, const auto& b) { return a.first == b.first && a.second.needs == b.second.needs; }),
-             ways.end());
-  std::stable_sort(ways.begin(), ways.end(), [](const auto& a, const auto& b) {
     return a.first != b.first ? a.first < b.first : a.second.cost < b.second.cost;
   });
   ways_.clear();
   inputUnits_ = 0;
   for (std::size_t i = 0, w = 0; i <= n_; ++i) {
     waysFirst_[i] = static_cast<std::uint32_t>(ways_.size());
-    for (; w < ways.size() && ways[w].first == i; ++w) ways_.push_back(ways[w].second);
+    for (; w < ways.size() && ways[w].first == i; ++w) {
+      const Way& way = ways[w].second;
+      if (std::none_of(ways_.begin() + waysFirst_[i], ways_.end(),
+                       [&](const Way& cheaper) { return (cheaper.needs & ~way.needs) == 0; })) {
+        ways_.push_back(way);
+      }
+    }
     if (i == n_) break;
     inputBits_[i] = sets.Bit(form_[i]);
     inputUnits_ |= inputBits_[i];
@@ -130,11 +147,13 @@ void Suggester::Prepare(std::u16string_view input, const UnitSets& sets) {
   }
 
   // The units that rules mean, each with its substitution row and its edges.
-  std::stable_sort(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) {
+  // (The order of edges of one unit and end, of spans of one unit and of
+  // noise of one end does not matter: the search takes the least of them.)
+  std::sort(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) {
     return a.unit != b.unit ? a.unit < b.unit : a.edge.end < b.edge.end;
   });
   std::sort(subs.begin(), subs.end());
-  std::stable_sort(spans.begin(), spans.end(), [](const Pending& a, const Pending& b) { return a.unit < b.unit; });
+  std::sort(spans.begin(), spans.end(), [](const Pending& a, const Pending& b) { return a.unit < b.unit; });
   // How far past a row's last cell within the bound an edit can reach, by the
   // rows back it reads from: one unit for a plain edit, two for a swap.
   ahead_[0] = 1;
@@ -159,7 +178,7 @@ void Suggester::Prepare(std::u16string_view input, const UnitSets& sets) {
   while (p < pending.size() || q < subs.size() || o < spans.size() || w < own.size()) {
     char16_t unit = 0xFFFF;
     if (p < pending.size()) unit = pending[p].unit;
-    if (q < subs.size()) unit = std::min(unit, subs[q].first);
+    if (q < subs.size()) unit = std::min(unit, subUnit(subs[q]));
     if (o < spans.size()) unit = std::min(unit, spans[o].unit);
     if (w < own.size()) unit = std::min(unit, own[w]);
     UnitRules rules{unit, -1, static_cast<std::uint32_t>(edges_.size()), 0,
@@ -181,14 +200,16 @@ void Suggester::Prepare(std::u16string_view input, const UnitSets& sets) {
       spans_.push_back(spans[o++].edge);
     }
     rules.spanCount = static_cast<std::uint32_t>(spans_.size()) - rules.firstSpan;
-    if (q < subs.size() && subs[q].first == unit) {
+    if (q < subs.size() && subUnit(subs[q]) == unit) {
       rules.subRow = static_cast<int>(subCosts_.size());
       subCosts_.resize(subCosts_.size() + n_ + 1, kPlainEditCost);
-      for (; q < subs.size() && subs[q].first == unit; ++q) {
-        std::uint16_t& cell = subCosts_[rules.subRow + subs[q].second.first];
-        cell = std::min(cell, subs[q].second.second);
-        rules.minStep = std::min<int>(rules.minStep, subs[q].second.second);
-        if (cell < kPlainEditCost) rules.cheapSubs |= std::uint64_t{1} << (subs[q].second.first - 1);
+      for (; q < subs.size() && subUnit(subs[q]) == unit; ++q) {
+        const std::size_t end = subs[q] >> 16 & 0xFF;
+        const auto cost = static_cast<std::uint16_t>(subs[q] & 0xFFFF);
+        std::uint16_t& cell = subCosts_[rules.subRow + end];
+        cell = std::min(cell, cost);
+        rules.minStep = std::min<int>(rules.minStep, cost);
+        if (cell < kPlainEditCost) rules.cheapSubs |= std::uint64_t{1} << (end - 1);
       }
     }
     units_.push_back(rules);
@@ -340,7 +361,8 @@ bool Suggester::MayReach(std::size_t depth, std::uint64_t below, int bound) cons
       }
     }
     rest += least;
-    if (rest > bound) return false;
+    // No cell of the row is below its cheapest.
+    if (rest + rowMin_[depth] > bound) return false;
   }
 }
 
@@ -375,6 +397,23 @@ bool Suggester::Hopeless(std::size_t depth, char16_t c, int bound) const {
   return true;
 }
 
+std::uint64_t Suggester::NextUnits(std::size_t depth, int bound) const {
+  if (depth == 0 || openCount_[depth] > kMaxOpenSpans || rowMin_[depth] + kPlainEditCost <= bound) {
+    return ~std::uint64_t{0};
+  }
+  std::uint64_t units = 0;
+  for (std::size_t i = 0; i < openCount_[depth]; ++i) {
+    if (open_[depth][i].reach <= bound) units |= sets_->Bit(open_[depth][i].next);
+  }
+  const std::uint16_t* row = rows_[depth];
+  for (std::size_t j = low_[depth]; j <= high_[depth]; ++j) {
+    const int budget = bound - row[j];
+    if (budget < 0) continue;
+    units |= steps_[j][std::min<std::size_t>(static_cast<std::size_t>(budget) / kStepWidth, kStepBuckets - 1)];
+  }
+  return units;
+}
+
 int Suggester::Bound() const {
   if (kept_.size() < limits_.maxCandidates) return ceiling_;
   return std::min(ceiling_, kept_.back().cost);
@@ -398,7 +437,7 @@ void Suggester::Offer(std::u16string_view word, int cost, float weight, bool spl
   const auto same = std::find_if(kept_.begin(), kept_.end(), [&](const SuggestCandidate& k) {
     return k.word.size() == candidate.word.size() &&
            std::equal(k.word.begin(), k.word.end(), candidate.word.begin(),
-                      [](char16_t a, char16_t b) { return FoldUnit(a) == FoldUnit(b); });
+                      [](char16_t a, char16_t b) { return Fold(a) == Fold(b); });
   });
   if (same != kept_.end()) {
     if (!Better(candidate, *same)) return;
@@ -411,16 +450,17 @@ void Suggester::Offer(std::u16string_view word, int cost, float weight, bool spl
 }
 
 template <class Valid>
-bool Suggester::Unreachable(const TrieNode& node, char16_t folded, std::size_t depth, const std::uint64_t* chainUnits,
+bool Suggester::Unreachable(const TrieNode& node, char16_t folded, std::size_t depth, const UnitSets::NodeSets* below,
                             Valid valid) const {
-  if (chainUnits == nullptr || openCount_[depth] != 0) return false;
+  if (below == nullptr || openCount_[depth] != 0) return false;
   std::uint64_t units = sets_->Bit(folded);
-  if (node.child != 0 && valid(node.child)) units |= chainUnits[node.child / Trie::kNodeSize];
+  if (node.child != 0 && valid(node.child)) units |= below[node.child / Trie::kNodeSize].Chain();
   return (inputUnits_ & ~units) != 0 && !MayReach(depth, units, Bound());
 }
 
-void Suggester::Walk(const Trie::NodeArray& array, const Dawg* builtIn, const std::uint64_t* chainUnits) {
+void Suggester::Walk(const Trie::NodeArray& array, const Dawg* builtIn, const UnitSets* sets) {
   if (array.nodes == nullptr || array.count == 0) return;
+  const UnitSets::NodeSets* below = sets != nullptr ? sets->nodes.data() : nullptr;
   const std::uint32_t count = array.count;
   const auto valid = [count](std::uint32_t offset) {
     return offset % Trie::kNodeSize == 0 && offset / Trie::kNodeSize < count;
@@ -430,12 +470,26 @@ void Suggester::Walk(const Trie::NodeArray& array, const Dawg* builtIn, const st
   std::uint32_t chain[kMaxDepth];
   std::uint32_t moves[kMaxDepth];
   std::size_t depth = 0;
+  nextUnits_[0] = ~std::uint64_t{0};
   chain[0] = 0;
   moves[0] = 0;
   for (;;) {
-    const TrieNode& node = array.nodes[chain[depth] / Trie::kNodeSize];
-    const char16_t folded = node.ch != 0 ? FoldUnit(node.ch) : 0;
-    if (node.ch != 0 && !Hopeless(depth, folded, Bound()) && !Unreachable(node, folded, depth, chainUnits, valid)) {
+    const std::uint32_t at = chain[depth] / Trie::kNodeSize;
+    const TrieNode& node = array.nodes[at];
+    // None of this node and its later siblings can be the path's next unit:
+    // the list is done.
+    bool listDone = below != nullptr && (below[at].level & UnitSets::Fold(nextUnits_[depth])) == 0;
+    const bool wanted = !listDone && node.ch != 0 && (sets_->RawBit(node.ch) & nextUnits_[depth]) != 0;
+    const char16_t folded = wanted ? Fold(node.ch) : 0;
+    if (wanted && node.child != 0 && valid(node.child)) {
+      // Its children are read next if it is kept: fetched while its row is made.
+      const std::uint32_t c = node.child / Trie::kNodeSize;
+      for (std::uint32_t k = 0; k < 16 && c + k < count; k += 4) {
+        __builtin_prefetch(array.nodes + c + k);
+        if (below != nullptr) __builtin_prefetch(below + c + k);
+      }
+    }
+    if (wanted && !Hopeless(depth, folded, Bound()) && !Unreachable(node, folded, depth, below, valid)) {
       ++nodesVisited_;
       int reach = Extend(depth, node.ch, folded, Bound());
       const int cost = rows_[depth + 1][n_];
@@ -443,13 +497,14 @@ void Suggester::Walk(const Trie::NodeArray& array, const Dawg* builtIn, const st
         const std::u16string_view word(path_, depth + 1);
         if (builtIn == nullptr || !builtIn->IsRejected(word)) Offer(word, cost, node.weight, false);
       }
-      if (reach <= Bound() && chainUnits != nullptr && node.child != 0 && valid(node.child)) {
-        const std::uint64_t below = chainUnits[node.child / Trie::kNodeSize];
-        if ((inputUnits_ & ~below) != 0 && spanReach_ > Bound() && !MayReach(depth + 1, below, Bound())) {
+      if (reach <= Bound() && below != nullptr && node.child != 0 && valid(node.child)) {
+        const std::uint64_t units = below[node.child / Trie::kNodeSize].Chain();
+        if ((inputUnits_ & ~units) != 0 && spanReach_ > Bound() && !MayReach(depth + 1, units, Bound())) {
           reach = kInfinity;
         }
       }
-      if (reach <= Bound() && depth + 1 < kMaxDepth && node.child != 0 && valid(node.child)) {
+      if (reach <= Bound() && depth + 1 < kMaxDepth && node.child != 0 && valid(node.child) &&
+          (nextUnits_[depth + 1] = NextUnits(depth + 1, Bound())) != 0) {
         ++depth;
         chain[depth] = node.child;
         moves[depth] = 0;
@@ -457,9 +512,9 @@ void Suggester::Walk(const Trie::NodeArray& array, const Dawg* builtIn, const st
       }
     }
     // The next sibling, here or further up.
-    for (;;) {
+    for (;; listDone = false) {
       const std::uint32_t next = array.nodes[chain[depth] / Trie::kNodeSize].next;
-      if (next != 0 && valid(next) && ++moves[depth] < maxMoves) {
+      if (!listDone && next != 0 && valid(next) && ++moves[depth] < maxMoves) {
         chain[depth] = next;
         break;
       }
@@ -474,6 +529,14 @@ std::vector<SuggestCandidate> Suggester::Suggest(const Dawg& dictionary, std::u1
   nodesVisited_ = 0;
   if (input.empty() || input.size() > kMaxInputUnits || limits_.maxCandidates == 0) return {};
   sets_ = &dictionary.BuiltInUnitSets();
+  {
+    // The first lists the walk reads, fetched while the rules are prepared.
+    const Trie::NodeArray& nodes = dictionary.BuiltInNodes();
+    for (std::uint32_t k = 0; nodes.nodes != nullptr && k < 128 && k < nodes.count; k += 4) {
+      __builtin_prefetch(nodes.nodes + k);
+      if (k < sets_->nodes.size()) __builtin_prefetch(sets_->nodes.data() + k);
+    }
+  }
   Prepare(input, *sets_);
   // A first pass within one and a half plain edits: when it finds enough
   // candidates they are the best ones, at a fraction of the walk of the full
@@ -494,7 +557,7 @@ std::vector<SuggestCandidate> Suggester::Suggest(const Dawg& dictionary, std::u1
 }
 
 void Suggester::Search(const Dawg& dictionary, std::u16string_view input) {
-  Walk(dictionary.BuiltInNodes(), &dictionary, dictionary.BuiltInUnitSets().chain.data());
+  Walk(dictionary.BuiltInNodes(), &dictionary, &dictionary.BuiltInUnitSets());
   dictionary.ReadAddedWords([this](const Trie::NodeArray& nodes) { Walk(nodes, nullptr, nullptr); });
   dictionary.ReadTemporaryWords([this](const Trie::NodeArray& nodes) { Walk(nodes, nullptr, nullptr); });
   // Words the built-in nodes lack that are words all the same.

@@ -10,8 +10,10 @@
 // under the bound: the maximum cost, or the worst kept candidate once there
 // are enough. In the built-in nodes the units below each node (UnitsBelow.h)
 // tighten that: the input units after a cell that the subtree lacks cost at
-// least their cheapest other way in. Candidates rank by cost, then by weight (higher first), then by
-// their units.
+// least their cheapest other way in; and once a row has spent its plain edit,
+// only the few units that a cell of it can still take next are looked for,
+// so a sibling list is left where none of them is left in it. Candidates
+// rank by cost, then by weight (higher first), then by their units.
 //
 // The input is compared in lower case (FoldUnit) against the lower-case form
 // of each node; a capitalised or all-upper input gets its candidates in the
@@ -21,10 +23,10 @@
 // words of the dictionary with the space lost ("thedog") also gets "the dog"
 // at the table's cost of a lost space (more for a half of one unit).
 //
-// Memory: fixed arrays in the object (about 28 KB, meant for the stack), the
+// Memory: fixed arrays in the object (about 35 KB, meant for the stack), the
 // per-query rule index (bounded by the table's rows that match the input) and
 // the kept candidates; beside them, once per dictionary, the unit sets of its
-// built-in nodes (Dawg::BuiltInUnitSets, 8 bytes a node). A Suggester serves one thread at a time; the
+// built-in nodes (Dawg::BuiltInUnitSets, 12 bytes a node). A Suggester serves one thread at a time; the
 // dictionary's stores are read under their own locks (the built-in nodes
 // without one), so any number of Suggesters may search one dictionary.
 #ifndef ZERIN_DICTIONARY_SUGGESTER_H_
@@ -38,11 +40,11 @@
 
 #include "dictionary/ConfusionTable.h"
 #include "dictionary/Trie.h"
+#include "dictionary/UnitsBelow.h"
 
 namespace zerin {
 
 class Dawg;
-struct UnitSets;
 
 struct SuggestLimits {
   int maxCost = 2 * kPlainEditCost;  // hundredths
@@ -133,17 +135,21 @@ class Suggester {
   // nor an edit it begins within `bound`: then neither it nor its subtree
   // holds a candidate, and it is passed over without its row.
   bool Hopeless(std::size_t depth, char16_t folded, int bound) const;
+  // The UnitSets bits of the path units after row `depth` that Hopeless may
+  // let through within `bound` (a superset: a unit whose bit is missing is
+  // hopeless there, whatever the bound falls to).
+  std::uint64_t NextUnits(std::size_t depth, int bound) const;
   // Whether an extension of the path to row `depth` may still come within
   // `bound` when the rest of the path holds only units of `below` (a UnitSets
   // set): each input unit after a cell costs at least its cheapest way in
   // with those units. Edits begun on the path are left to spanReach_.
   bool MayReach(std::size_t depth, std::uint64_t below, int bound) const;
-  // Whether a node after row `depth` and its subtree (units from chainUnits)
+  // Whether a node after row `depth` and its subtree (units from below)
   // can hold no candidate within the bound, by MayReach on the row before it.
   template <class Valid>
-  bool Unreachable(const TrieNode& node, char16_t folded, std::size_t depth, const std::uint64_t* chainUnits,
+  bool Unreachable(const TrieNode& node, char16_t folded, std::size_t depth, const UnitSets::NodeSets* below,
                    Valid valid) const;
-  void Walk(const Trie::NodeArray& nodes, const Dawg* builtIn, const std::uint64_t* chainUnits);
+  void Walk(const Trie::NodeArray& nodes, const Dawg* builtIn, const UnitSets* sets);
   void Offer(std::u16string_view word, int cost, float weight, bool split);
   int Bound() const;
 
@@ -176,6 +182,15 @@ class Suggester {
   };
   std::vector<Way> ways_;
   std::uint32_t waysFirst_[kMaxInputUnits + 1];
+  // Per cell j: the path units that can bring a cell of the next row, or an
+  // edit begun with them, within a cost of the cell's own (a match, a cheap
+  // substitution, an edit of one path unit or the first unit of a longer
+  // one): in bucket b those of cost below (b + 1) * kStepWidth, and those of
+  // every bucket before it. A budget reads the bucket it falls in, which may
+  // claim units a little dearer (NextUnits is a superset).
+  static constexpr int kStepWidth = 8;
+  static constexpr std::size_t kStepBuckets = kPlainEditCost / kStepWidth + 1;
+  std::uint64_t steps_[kMaxInputUnits + 1][kStepBuckets];
   const UnitSets* sets_ = nullptr;  // the dictionary's, for this search
   std::uint64_t inputUnits_ = 0;  // the set of the input's units
   std::uint64_t inputBits_[kMaxInputUnits];  // per input unit, its bit
@@ -192,6 +207,8 @@ class Suggester {
   std::int16_t direct_[kDirectUnits];
   OpenSpan open_[kMaxDepth + 1][kMaxOpenSpans];
   std::size_t openCount_[kMaxDepth + 1];
+  // Per depth of the walk: NextUnits of the row before it, when the walk went down.
+  std::uint64_t nextUnits_[kMaxDepth + 1];
   char16_t path_[kMaxDepth];
   char16_t foldedPath_[kMaxDepth];
   std::vector<SuggestCandidate> kept_;

@@ -2,9 +2,8 @@
 #include "dictionary/UnitsBelow.h"
 
 #include <algorithm>
+#include <bit>
 #include <utility>
-
-#include "dictionary/ConfusionTable.h"
 
 namespace zerin {
 
@@ -20,8 +19,11 @@ UnitSets MakeUnitSets(const Trie::NodeArray& array) {
   }
   std::stable_sort(seen.begin(), seen.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   for (std::uint8_t b = 0; b < 63 && seen[b].first > 0; ++b) sets.bitOf[seen[b].second] = b;
-  std::vector<std::uint64_t>& units = sets.chain;
-  units.assign(count, 0);
+  for (char16_t u = 0; u < UnitSets::kMapped; ++u) {
+    sets.rawBitOf[u] = static_cast<std::uint8_t>(std::countr_zero(sets.Bit(FoldUnit(u))));
+  }
+  std::vector<UnitSets::NodeSets>& units = sets.nodes;
+  units.assign(count, UnitSets::NodeSets{0, 0, 0});
   enum : std::uint8_t { kNew, kOpen, kDone };
   std::vector<std::uint8_t> state(count, kNew);
   constexpr std::uint32_t kNone = 0xFFFFFFFFu;
@@ -54,13 +56,17 @@ UnitSets MakeUnitSets(const Trie::NodeArray& array) {
         continue;
       }
       // Every link is done now, unless it closes a cycle (still open).
-      std::uint64_t set = node.ch != 0 ? sets.Bit(FoldUnit(node.ch)) : 0;
+      const std::uint64_t own = node.ch != 0 ? sets.Bit(FoldUnit(node.ch)) : 0;
+      std::uint64_t set = own;
+      std::uint32_t level = UnitSets::Fold(own);
       for (const std::uint32_t link : {child, next}) {
         if (link == kNone) continue;
         if (state[link] != kDone) bad = true;
-        set |= units[link];
+        set |= units[link].Chain();
       }
-      units[i] = bad ? ~std::uint64_t{0} : set;
+      if (next != kNone) level |= units[next].level;
+      if (bad) set = ~std::uint64_t{0}, level = ~std::uint32_t{0};
+      units[i] = UnitSets::NodeSets{static_cast<std::uint32_t>(set), static_cast<std::uint32_t>(set >> 32), level};
       state[i] = kDone;
       stack.pop_back();
     }

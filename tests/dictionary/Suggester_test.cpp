@@ -141,7 +141,7 @@ TEST(SuggesterTest, FindsWhatTheFullDistanceTableFinds) {
   std::unique_ptr<Dawg> dawg(new Dawg);
   const std::vector<unsigned char> nodes = testing::NodesOf(words);
   dawg->InstallNodes(testing::HeapCopy(nodes), static_cast<std::uint32_t>(nodes.size()));
-  for (const int maxCost : {0, 60, 100, 200, 300}) {
+  for (const int maxCost : {0, 60, 100, 125, 200, 300}) {
     for (const std::size_t k : {std::size_t{1}, std::size_t{5}, std::size_t{40}}) {
       SuggestLimits limits;
       limits.maxCost = maxCost;

@@ -28,14 +28,21 @@ TEST(UnitSetsTest, EachNodeHoldsItsSiblingsAndWhatLiesBelow) {
   const std::vector<TrieNode> nodes = {Node(u'a', 2, 1), Node(u'E', 4, 0), Node(u'b', 3, 4),
                                        Node(u'c', 0, 0), Node(u'd', 0, 0)};
   const UnitSets sets = MakeUnitSets(Trie::NodeArray{nodes.data(), static_cast<std::uint32_t>(nodes.size())});
-  ASSERT_EQ(sets.chain.size(), nodes.size());
-  EXPECT_EQ(sets.chain[0], SetOf(sets, u"abcde"));
-  EXPECT_EQ(sets.chain[1], SetOf(sets, u"ed"));  // folded: "E" is "e"
-  EXPECT_EQ(sets.chain[2], SetOf(sets, u"bcd"));
-  EXPECT_EQ(sets.chain[3], SetOf(sets, u"c"));
-  EXPECT_EQ(sets.chain[4], SetOf(sets, u"d"));
-  // Distinct frequent units have distinct bits.
+  ASSERT_EQ(sets.nodes.size(), nodes.size());
+  EXPECT_EQ(sets.nodes[0].Chain(), SetOf(sets, u"abcde"));
+  EXPECT_EQ(sets.nodes[1].Chain(), SetOf(sets, u"ed"));  // folded: "E" is "e"
+  EXPECT_EQ(sets.nodes[2].Chain(), SetOf(sets, u"bcd"));
+  EXPECT_EQ(sets.nodes[3].Chain(), SetOf(sets, u"c"));
+  EXPECT_EQ(sets.nodes[4].Chain(), SetOf(sets, u"d"));
+  // A level holds the node and its later siblings, nothing below.
+  const std::vector<std::u16string_view> levels = {u"ae", u"e", u"bd", u"c", u"d"};
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    EXPECT_EQ(sets.nodes[i].level, UnitSets::Fold(SetOf(sets, levels[i]))) << i;
+  }
+  // Distinct frequent units have distinct bits; a unit in either case has its lower-case form's.
   EXPECT_NE(SetOf(sets, u"a"), SetOf(sets, u"b"));
+  EXPECT_EQ(sets.RawBit(u'E'), SetOf(sets, u"e"));
+  EXPECT_EQ(sets.RawBit(u'\u0130'), sets.Bit(FoldUnit(u'\u0130')));
 }
 
 TEST(UnitSetsTest, DamagedLinksClaimEveryUnit) {
@@ -43,9 +50,13 @@ TEST(UnitSetsTest, DamagedLinksClaimEveryUnit) {
   const std::vector<TrieNode> nodes = {Node(u'a', 1, 2), Node(u'b', 9, 0), Node(u'c', 3, 4), Node(u'd', 3, 0),
                                        Node(u'e', 0, 0)};
   const UnitSets sets = MakeUnitSets(Trie::NodeArray{nodes.data(), static_cast<std::uint32_t>(nodes.size())});
-  for (const std::size_t damaged : {0, 1, 2, 3}) EXPECT_EQ(sets.chain[damaged], ~std::uint64_t{0}) << damaged;
-  EXPECT_EQ(sets.chain[4], SetOf(sets, u"e"));
-  EXPECT_EQ(MakeUnitSets(Trie::NodeArray{nullptr, 0}).chain.size(), 0u);
+  for (const std::size_t damaged : {0, 1, 2, 3}) EXPECT_EQ(sets.nodes[damaged].Chain(), ~std::uint64_t{0}) << damaged;
+  EXPECT_EQ(sets.nodes[4].Chain(), SetOf(sets, u"e"));
+  // Levels follow the sibling links only: those of "a" and "c" are sound.
+  const std::vector<std::uint64_t> levels = {SetOf(sets, u"ace"), ~std::uint64_t{0}, SetOf(sets, u"ce"),
+                                             ~std::uint64_t{0}, SetOf(sets, u"e")};
+  for (std::size_t i = 0; i < levels.size(); ++i) EXPECT_EQ(sets.nodes[i].level, UnitSets::Fold(levels[i])) << i;
+  EXPECT_EQ(MakeUnitSets(Trie::NodeArray{nullptr, 0}).nodes.size(), 0u);
 }
 
 }  // namespace

@@ -16,6 +16,9 @@
 //          [--out data/SUGGESTIONS.md] [--items N] [--threads N] [--languages a,b]
 //          [--items-out FILE]   (the items as code<TAB>condition<TAB>corrupted<TAB>meant)
 //          [--max-cost C]       (the search's bound; the default options' bound without it)
+//          [--answers-out FILE] (every answer of ours: code, condition, corrupted, then each
+//                                candidate as word|cost|weight|split; two builds that answer
+//                                alike write the same bytes)
 #include <algorithm>
 #include <atomic>
 #include <ctime>
@@ -214,6 +217,7 @@ struct Item {
   std::string meant;
   std::string corrupted[3];
   bool present[3] = {false, false, false};
+  std::string answers[3];  // for --answers-out
 };
 
 struct Score {
@@ -295,7 +299,7 @@ LanguageResult Evaluate(const std::string& code, const std::string& corpus, cons
     }
     result.items.push_back(item);
   }
-  for (const Item& item : result.items) {
+  for (Item& item : result.items) {
     for (int condition = 0; condition < 3; ++condition) {
       if (!item.present[condition]) continue;
       const std::string& query = item.corrupted[condition];
@@ -303,7 +307,13 @@ LanguageResult Evaluate(const std::string& code, const std::string& corpus, cons
       const zerin::SuggestResult r = zerin::Suggest(query, code, options);
       const double ours = ThreadSeconds() - start;
       std::vector<std::string> answers;
-      for (const zerin::Suggestion& s : r.candidates) answers.push_back(s.word);
+      std::string& line = item.answers[condition];
+      for (const zerin::Suggestion& s : r.candidates) {
+        answers.push_back(s.word);
+        char numbers[64];
+        std::snprintf(numbers, sizeof numbers, "|%.2f|%.9g|%d", s.cost, s.weight, s.split ? 1 : 0);
+        line += '\t' + s.word + numbers;
+      }
       result.ours[condition].Add(answers, item.meant, ours);
       if (peer) {
         start = ThreadSeconds();
@@ -398,7 +408,7 @@ std::string Report(const std::vector<LanguageResult>& results, std::size_t wante
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string corpus, table, outPath, itemsOut;
+  std::string corpus, table, outPath, itemsOut, answersOut;
   std::size_t wanted = 200, threads = 4;
   zerin::SuggestOptions options;
   std::vector<std::string> only;
@@ -416,6 +426,8 @@ int main(int argc, char** argv) {
       outPath = value();
     } else if (arg == "--items-out") {
       itemsOut = value();
+    } else if (arg == "--answers-out") {
+      answersOut = value();
     } else if (arg == "--items") {
       wanted = std::stoul(value());
     } else if (arg == "--threads") {
@@ -463,18 +475,23 @@ int main(int argc, char** argv) {
   }
   for (std::thread& t : pool) t.join();
 
-  if (!itemsOut.empty()) {
-    std::ostringstream items;
+  // One line per item and condition present, in the order of the languages.
+  const auto writeLines = [&](const std::string& path, bool answers) {
+    std::ostringstream out;
     for (const LanguageResult& r : results) {
       for (const Item& item : r.items) {
         for (int c = 0; c < 3; ++c) {
-          if (item.present[c]) items << r.code << '\t' << kConditions[c] << '\t' << item.corrupted[c] << '\t' << item.meant << '\n';
+          if (!item.present[c]) continue;
+          out << r.code << '\t' << kConditions[c] << '\t' << item.corrupted[c];
+          out << (answers ? item.answers[c] : '\t' + item.meant) << '\n';
         }
       }
     }
-    std::ofstream f(itemsOut, std::ios::binary | std::ios::trunc);
-    if (!(f << items.str()) || !f.flush()) Fail(itemsOut + ": cannot be written");
-  }
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    if (!(f << out.str()) || !f.flush()) Fail(path + ": cannot be written");
+  };
+  if (!itemsOut.empty()) writeLines(itemsOut, false);
+  if (!answersOut.empty()) writeLines(answersOut, true);
   const std::string report = Report(results, wanted, parsed.rows.size(), options.max_cost);
   if (outPath.empty()) {
     std::cout << report;
