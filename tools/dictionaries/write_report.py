@@ -54,6 +54,7 @@ def main():
     ap.add_argument("--budgets", required=True)
     ap.add_argument("--out", required=True)
     ap.add_argument("--evaluation", required=True)
+    ap.add_argument("--compounds-evaluation", help="evaluate.py --compounds output for the compounding languages")
     a = ap.parse_args()
     with open(a.evaluation, encoding="utf-8") as f:
         evaluation = f.read().strip()
@@ -253,6 +254,22 @@ def main():
     L.append("")
     L.append(evaluation)
     L.append("")
+    if a.compounds_evaluation:
+        with open(a.compounds_evaluation, encoding="utf-8") as f:
+            compounds = f.read().strip()
+        L.append("### With compounds (an option of the modern word check, off by default)")
+        L.append("")
+        L.append("`zerin::CheckWord` with `WordCheckOptions::compounds` also takes a word the dictionary "
+                 "lacks when it splits into two or three of its words as the language writes compounds "
+                 "(`src/modern/WordCompounds.cpp`): parts of at least 4 letters, a 4-letter part only when "
+                 "it is a frequent word (weight 0.75 or more), joined directly or by a linking letter "
+                 "(sv s; da and no s, e; nl s, e, en; de s, es, n, en, e, er, ens). The same items, "
+                 "answered that way (`evaluate.py --compounds`); `LanguageDetector::IsWord` never "
+                 "answers from it. Parts of three letters, or rare four-letter ones, accepted two to "
+                 "three times as many misread words.")
+        L.append("")
+        L.append(compounds)
+        L.append("")
     L.append("The coverage tool's own table (running text, the targets of the first round):")
     L.append("")
     L.append(coverage)
