@@ -118,7 +118,13 @@ def main():
              "for long, numeric, UTF-8 or aliased flags; every form is checked again), "
              "ranked by a factor times the lemma's count; for "
              + " ".join(sorted(prep.WHOLE_EXPANSION)) + f" the whole dictionary (up to "
-             f"{prep.WHOLE_EXPANSION_MAX:,} forms), the unattested lemmas' forms without a count. "
+             f"{prep.WHOLE_EXPANSION_MAX:,} forms), the unattested lemmas' forms without a count; for "
+             + " ".join(sorted(prep.STREAMED_WHOLE_EXPANSION)) + " the whole dictionary too, too large for "
+             "the list step's memory (lt_LT: 36 million forms): once the list is made, `unmunch`'s forms "
+             "of every entry it lacks are streamed through an external sort onto its end (level 1, "
+             "shorter before longer, then code-point order), not checked again, as the affix file has "
+             "no directive that makes an `unmunch` form one hunspell rejects (the list step refuses "
+             "one that has; 300,000 of the forms drawn at random were all accepted). "
              "Not expanded: " + " ".join(sorted(prep.EXPANSION_SKIP)) + " (Basque's checker is very slow; "
              "Turkish paradigms of hundreds of forms per lemma crowd the attested words out). Then the "
              "dictionary's base forms that stand alone, and the Tesseract list's entries the checker "
@@ -232,7 +238,7 @@ def main():
     for code in prep.CODES:
         i = infos[code]
         L.append(f"| {code} | {i.get('corpus_forms', i.get('corpus_words', 0)):,} | "
-                 f"{i.get('expanded_forms', 0):,} | {i.get('base_forms_added', 0):,} | "
+                 f"{i.get('expanded_forms', 0) + i.get('whole_expansion_streamed', 0):,} | {i.get('base_forms_added', 0):,} | "
                  f"{i.get('extra_corpus_words', 0):,} | "
                  f"{i.get('lexicon_words_added', 0) + i.get('wordlist_words_added', 0):,} |")
     L.append("")
