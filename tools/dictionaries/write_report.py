@@ -165,7 +165,11 @@ def main():
              "by `tools/dictionaries/allocate_budgets.py` (`regenerate.sh --allocate TOTAL`): from the "
              "node cost of growing heads of every list (`zl-dictionary-build --curve`) and the held-out "
              "coverage of each head, the nodes go step by step to the language whose next step buys "
-             "the most coverage per node, until the total is spent; languages without held-out text "
+             "the most coverage per node, until the total is spent, after first giving each language "
+             "the cheapest head that keeps its first-round coverage and then, cheapest first while the "
+             "total allows, each language whose hunspell dictionary may be a source the cheapest head "
+             "that knows as many distinct held-out words as hunspell (where a head of its list does); "
+             "languages without held-out text "
              "get their whole graph up to "
              f"{__import__('allocate_budgets').NO_TEXT_CAP:,} nodes (pl all of it, its paradigms being "
              "complete only whole).")
