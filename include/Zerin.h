@@ -167,6 +167,22 @@ enum class WordStatus : int {
 
 // Whether `word` is a word of `language`, with the lookup of LanguageDetector::IsWord.
 ZERIN_API WordStatus CheckWord(std::string_view word, std::string_view language);
+
+struct WordCheckOptions {
+  // Also take a word the dictionary lacks when it splits into two or three of
+  // its words as the language writes compounds (da, de, nl, no, sv; other
+  // languages ignore it): every part at least 4 letters (a part of 4 letters
+  // only if it is a frequent word), joined directly or by a linking letter
+  // the language uses (Swedish s; Danish and Norwegian s, e; Dutch s, e, en;
+  // German s, es, n, en, e, er, ens), the word all lower, capitalised or all
+  // upper. It knows more of the long words of running text, and accepts a
+  // few more misread words than the plain check (data/DICTIONARIES.md gives
+  // both per language).
+  bool compounds = false;
+};
+
+// CheckWord with options; with the defaults it answers as CheckWord above.
+ZERIN_API WordStatus CheckWord(std::string_view word, std::string_view language, const WordCheckOptions& options);
 // Whether "first-" at a line end and "second" on the next line are one word,
 // as LanguageDetector::IsSoftHyphen decides. `first` may end with the hyphen.
 ZERIN_API WordStatus CheckSoftHyphen(std::string_view first, std::string_view second, std::string_view language);

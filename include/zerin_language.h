@@ -117,6 +117,17 @@ ZL_API void zl_spans_free(zl_spans *s);
    zl_check_soft_hyphen: whether "first-" at a line end and "second" form one word;
    `first` may end with the hyphen. */
 ZL_API zl_word_status zl_check_word(const char *word, size_t length, const char *language);
+
+/* Options of zl_check_word_with_options; zl_word_check_options_init sets the defaults. */
+typedef struct zl_word_check_options {
+  int compounds; /* non-zero: also take a word that splits into two or three known words as the
+                    language writes compounds (da de nl no sv; zerin::WordCheckOptions) (default 0) */
+} zl_word_check_options;
+
+ZL_API void zl_word_check_options_init(zl_word_check_options *options);
+/* zl_check_word with options; NULL options are the defaults. */
+ZL_API zl_word_status zl_check_word_with_options(const char *word, size_t length, const char *language,
+                                                 const zl_word_check_options *options);
 ZL_API zl_word_status zl_check_soft_hyphen(const char *first, size_t first_length, const char *second,
                                            size_t second_length, const char *language);
 

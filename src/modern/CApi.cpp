@@ -231,6 +231,20 @@ zl_word_status zl_check_word(const char* word, size_t length, const char* langua
   return static_cast<zl_word_status>(zerin::CheckWord(View(word, length), language));
 }
 
+void zl_word_check_options_init(zl_word_check_options* options) {
+  if (options == nullptr) return;
+  options->compounds = zerin::WordCheckOptions{}.compounds ? 1 : 0;
+}
+
+zl_word_status zl_check_word_with_options(const char* word, size_t length, const char* language,
+                                          const zl_word_check_options* options) {
+  if (word == nullptr && length != 0) return ZL_WORD_INVALID_INPUT;
+  if (language == nullptr) return ZL_WORD_NO_DICTIONARY;
+  zerin::WordCheckOptions cpp;
+  if (options != nullptr) cpp.compounds = options->compounds != 0;
+  return static_cast<zl_word_status>(zerin::CheckWord(View(word, length), language, cpp));
+}
+
 zl_word_status zl_check_soft_hyphen(const char* first, size_t first_length, const char* second,
                                     size_t second_length, const char* language) {
   if ((first == nullptr && first_length != 0) || (second == nullptr && second_length != 0))

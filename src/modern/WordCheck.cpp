@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: Apache-2.0
 // CheckWord and CheckSoftHyphen: the word checks of LanguageDetector::IsWord
-// and IsSoftHyphen for UTF-8 text, answered as a WordStatus.
+// and IsSoftHyphen for UTF-8 text, answered as a WordStatus; CheckWord with
+// options may also take compounds (modern/WordCompounds.h).
 #include <string>
 
 #include "Zerin.h"
+#include "dictionary/Dawg.h"
 #include "dictionary/SoftHyphen.h"
 #include "dictionary/WordChecks.h"
 #include "models/Languages.h"
 #include "modern/Utf8Text.h"
+#include "modern/WordCompounds.h"
 
 namespace zerin {
 inline namespace v1 {
@@ -48,6 +51,18 @@ WordStatus CheckWord(std::string_view word, std::string_view language) {
   const modern::Utf16Text text = modern::DecodeUtf8(word, false, false);
   if (!text.valid) return WordStatus::kInvalidInput;
   return Run([&] { return zerin::CheckWord(text.units, std::string(language)); });
+}
+
+WordStatus CheckWord(std::string_view word, std::string_view language, const WordCheckOptions& options) {
+  const modern::Utf16Text text = modern::DecodeUtf8(word, false, false);
+  if (!text.valid) return WordStatus::kInvalidInput;
+  return Run([&] {
+    const std::string code(language);
+    const tZerinLanguageResult plain = zerin::CheckWord(text.units, code);
+    const modern::CompoundRule* rule = options.compounds ? modern::CompoundRuleOf(code) : nullptr;
+    if (plain != ResultNo || rule == nullptr) return plain;
+    return modern::SplitsIntoWords(*DictionaryOf(code), *rule, text.units) ? ResultYes : ResultNo;
+  });
 }
 
 WordStatus CheckSoftHyphen(std::string_view first, std::string_view second, std::string_view language) {

@@ -119,6 +119,17 @@ static void test_words(void) {
   CHECK(zl_check_word("hou\xff", 4, "en") == ZL_WORD_INVALID_INPUT);
   CHECK(zl_check_word(NULL, 2, "en") == ZL_WORD_INVALID_INPUT);
   CHECK(zl_check_word("house", 5, NULL) == ZL_WORD_NO_DICTIONARY);
+  zl_word_check_options wo;
+  wo.compounds = 7;
+  zl_word_check_options_init(&wo);
+  CHECK(wo.compounds == 0);
+  zl_word_check_options_init(NULL);
+  CHECK(zl_check_word_with_options("regeringsbanan", 14, "sv", &wo) == ZL_NOT_A_WORD);
+  CHECK(zl_check_word_with_options("regeringsbanan", 14, "sv", NULL) == ZL_NOT_A_WORD);
+  wo.compounds = 1;
+  CHECK(zl_check_word_with_options("regeringsbanan", 14, "sv", &wo) == ZL_WORD);
+  CHECK(zl_check_word_with_options(NULL, 2, "sv", &wo) == ZL_WORD_INVALID_INPUT);
+  CHECK(zl_check_word_with_options("regeringsbanan", 14, NULL, &wo) == ZL_WORD_NO_DICTIONARY);
   CHECK(zl_check_soft_hyphen("hou-", 4, "se", 2, "en") == ZL_WORD);
   CHECK(zl_check_soft_hyphen("well-", 5, "known", 5, "en") == ZL_NOT_A_WORD);
   CHECK(zl_check_soft_hyphen("hou-", 4, "se", 2, "ko") == ZL_WORD_NO_DICTIONARY);

@@ -4,11 +4,14 @@
 word list: neither which words it has nor their order and weights. Runs
 prepare_wordlists.prepare() on a small corpus written to a temporary folder.
 Also checks how the case of a rejected word is judged, that a source without
-an allowed licence is never read, and the extra case and spelling forms.
+an allowed licence is never read, the extra case and spelling forms, and the
+streamed whole-dictionary expansion (when hunspell-tools' unmunch is there).
 Exits 77 (skipped) when the tool's `regex` module is not installed."""
 
 import gzip
+import io
 import os
+import shutil
 import sys
 import tempfile
 
@@ -94,6 +97,7 @@ def main():
         expect(order.index("omega") < order.index("kappa"), f"held-out occurrences raise a word: {order}")
     failures.extend(case_failures())
     failures.extend(licence_failures())
+    failures.extend(streamed_expansion_failures())
     for f in failures:
         print("FAIL:", f)
     return 1 if failures else 0
@@ -141,6 +145,40 @@ def licence_failures():
                 prep.licence_taken(package, code)
             except prep.LicenceRefused as e:
                 out.append(f"checker of {code}: {e}")
+    return out
+
+
+def streamed_expansion_failures():
+    """stream_whole_expansion(): every form the list lacks, once, shorter
+    before longer and then in code-point order, two-unit forms with their case
+    forms; an affix file with a directive unmunch does not honour is refused."""
+    if shutil.which("unmunch") is None:
+        print("unmunch not installed: streamed expansion not checked")
+        return []
+    out = []
+    with tempfile.TemporaryDirectory() as tmp:
+        aff, dic = os.path.join(tmp, "t.aff"), os.path.join(tmp, "t.dic")
+        with open(aff, "w", encoding="utf-8") as f:
+            f.write("SET UTF-8\nSFX A Y 2\nSFX A 0 as .\nSFX A 0 ė .\nPFX B Y 1\nPFX B 0 ne .\n")
+        with open(dic, "w", encoding="utf-8") as f:
+            f.write("3\nkalv/AB\nab\nžu/A\n")
+        listed = {"kalvas": 1, "ab": 1, "Ab": 1, "AB": 1}
+        buf = io.BytesIO()
+        n = prep.stream_whole_expansion(dic, aff, "utf-8", listed, buf, tmp)
+        got = [line.split("\t") for line in buf.getvalue().decode("utf-8").splitlines()]
+        want = ["ŽU", "Žu", "žu", "žuė", "kalv", "žuas", "kalvė", "nekalv", "nekalvė", "nekalvas"]
+        if [w for w, _ in got] != want or any(level != "1" for _, level in got) or n != len(want):
+            out.append(f"streamed forms {got} ({n}), expected {want} at level 1")
+        if any(p.endswith(".forms") for p in os.listdir(tmp)):
+            out.append(f"the forms file was left behind: {os.listdir(tmp)}")
+        with open(aff, "a", encoding="utf-8") as f:
+            f.write("NEEDAFFIX X\n")
+        try:
+            prep.stream_whole_expansion(dic, aff, "utf-8", listed, io.BytesIO(), tmp)
+            out.append("an affix file with NEEDAFFIX was expanded without a check")
+        except RuntimeError as e:
+            if "NEEDAFFIX" not in str(e):
+                out.append(f"the refusal does not name the directive: {e}")
     return out
 
 

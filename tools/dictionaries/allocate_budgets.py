@@ -13,8 +13,12 @@ list's smallest head, the allocation repeatedly grows the language whose
 next step on the upper hull of its curve buys the most coverage per node
 (every language's coverage counts alike, so the mean rises fastest) until
 the total is spent, after first giving each language the cheapest head that
-keeps its first-round coverage (FIRST_ROUND). Each budget is a point of the
-curve: `code<TAB>nodes<TAB>words`, the exact head the builder keeps. Languages without held-out text cannot be measured:
+keeps its first-round coverage (FIRST_ROUND), and then, cheapest extra
+nodes first while the total allows, each language whose hunspell dictionary
+may be a source the cheapest head that knows as many of the distinct
+held-out tokens as hunspell does (where some head of its list does: the
+target is coverage at least hunspell's on the same words). Each budget is a
+point of the curve: `code<TAB>nodes<TAB>words`, the exact head the builder keeps. Languages without held-out text cannot be measured:
 they get their whole graph up to NO_TEXT_CAP nodes (the lists are most
 frequent first, so the cap cuts their rarest words), and those in
 NO_TEXT_WHOLE all of it (their paradigms are complete only whole).
@@ -25,6 +29,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import evaluate  # noqa: E402
 import prepare_wordlists as prep  # noqa: E402
 
 NO_TEXT_CAP = 150_000
@@ -85,6 +90,21 @@ def token_rank(tok, rank):
     return best
 
 
+def hunspell_known(code, tokens):
+    """How many of the distinct tokens hunspell accepts, for a language whose
+    hunspell dictionary may be a source; None for the others."""
+    if not prep.SPELLERS.get(code) or code not in evaluate.HUNSPELL:
+        return None
+    words = sorted(tokens)
+    known = set()
+    for name in evaluate.HUNSPELL[code]:
+        got = evaluate.hunspell_accepts(name, words)
+        if got is None:
+            return None
+        known |= got
+    return len(known)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--lists", required=True)
@@ -94,7 +114,7 @@ def main():
     ap.add_argument("--out", required=True)
     a = ap.parse_args()
     curves = read_curve(a.curve)
-    budgets, points = {}, {}
+    budgets, points, hunspell = {}, {}, {}
     for code in prep.CODES:
         curve = curves[code]
         tokens = held_out_tokens(a.corpus, code)
@@ -106,13 +126,15 @@ def main():
         rank = first_ranks(os.path.join(a.lists, f"{code}.tsv"))
         total = sum(tokens.values())
         ranks = sorted((token_rank(t, rank), c) for t, c in tokens.items() if token_rank(t, rank) is not None)
-        pts, i, known = [], 0, 0
+        pts, i, known, distinct = [], 0, 0, 0
         for words, nodes in curve:
             while i < len(ranks) and ranks[i][0] < words:
                 known += ranks[i][1]
+                distinct += 1
                 i += 1
-            pts.append((nodes, 100.0 * known / total, words))
+            pts.append((nodes, 100.0 * known / total, words, distinct))
         points[code] = pts
+        hunspell[code] = hunspell_known(code, tokens)
     # Start every language at its cheapest head that keeps the coverage the
     # first-round dictionaries had (or its best head where none does).
     at = {}
@@ -122,6 +144,22 @@ def main():
         at[code] = (min(keep, key=lambda i: (pts[i][0], -pts[i][2])) if keep
                     else max(range(len(pts)), key=lambda i: (pts[i][1], -pts[i][0])))
     spent = sum(n for n, _ in budgets.values()) + sum(points[c][at[c]][0] for c in points)
+    # Then hunspell's coverage of the distinct held-out tokens, where a head
+    # reaches it, the cheapest first.
+    floors = []
+    for code, pts in points.items():
+        if hunspell[code] is None or pts[at[code]][3] >= hunspell[code]:
+            continue
+        reach = [j for j, p in enumerate(pts) if p[3] >= hunspell[code]]
+        if reach:
+            j = min(reach, key=lambda j: (pts[j][0], -pts[j][2]))
+            floors.append((pts[j][0] - pts[at[code]][0], code, j))
+    for cost, code, j in sorted(floors):
+        if spent + cost <= a.total:
+            at[code] = j
+            spent += cost
+            print(f"{code}: hunspell's {hunspell[code]} distinct held-out words reached for {cost} more nodes",
+                  file=sys.stderr)
     while True:
         best = None
         for code, pts in points.items():

@@ -3,8 +3,8 @@
 // the dictionaries know.
 //
 //   zl-dictionary-coverage --corpus DIR [--container FILE | --embedded]
-//                          [--codes a,b,...] [--misses N] [--tokens FILE]
-//   zl-dictionary-coverage --ask FILE [--container FILE]
+//                          [--codes a,b,...] [--misses N] [--tokens FILE] [--compounds]
+//   zl-dictionary-coverage --ask FILE [--container FILE] [--compounds]
 //
 // For every dictionary code with a text/<code>.txt in the corpus, the
 // held-out lines (0-based index i with i % 10 == 9, which no dictionary word
@@ -17,12 +17,15 @@
 // arrays are installed into Dawgs exactly as the library's loader does and
 // asked through Dawg::Lookup, which is what IsWord answers from; with
 // --embedded, the library's public IsWord is asked (the container compiled
-// into this build). --misses N prints the N most frequent unknown tokens of
+// into this build; with --compounds, zerin::CheckWord). --misses N prints the N most frequent unknown tokens of
 // each language. --tokens FILE also writes every distinct looked-up token
 // as `code<TAB>token<TAB>occurrences<TAB>1 or 0` (known or not). --ask FILE
 // reads `code<TAB>word` lines and prints each with `<TAB>1` or `<TAB>0`
 // appended, the dictionary's answer (for word sets made elsewhere, such as
-// OCR-style corruptions); the lookup is the same.
+// OCR-style corruptions); the lookup is the same. --compounds also takes a
+// word the lookup misses when it splits into known parts by the language's
+// compounding, as zerin::CheckWord with WordCheckOptions::compounds does
+// (modern/WordCompounds.h).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -37,9 +40,11 @@
 
 #include "ContainerDictionaries.h"
 #include "WordList.h"
+#include "Zerin.h"
 #include "ZerinLanguage.h"
 #include "dictionary/Dawg.h"
 #include "dictionary/DictionaryRegistry.h"
+#include "modern/WordCompounds.h"
 #include "platform/Pal.h"
 
 namespace {
@@ -97,6 +102,13 @@ bool HasUpper(const std::u16string& w) {
   return std::any_of(w.begin(), w.end(), [](char16_t u) { return zerin::pal::IsWUpper(u) != 0; });
 }
 
+// The dictionary's answer, or with `compounds` also a split into known parts.
+bool Knows(const zerin::Dawg& dawg, const std::string& code, const std::u16string& word, bool compounds) {
+  if (dawg.Lookup(word, false) > 0.0f) return true;
+  const zerin::modern::CompoundRule* rule = compounds ? zerin::modern::CompoundRuleOf(code) : nullptr;
+  return rule != nullptr && zerin::modern::SplitsIntoWords(dawg, *rule, word);
+}
+
 struct Row {
   std::string code;
   std::size_t tokens = 0;
@@ -109,7 +121,7 @@ struct Row {
 
 int main(int argc, char** argv) {
   std::string corpus, containerPath = "data/ZerinDictionaries.pdf", tokensPath, askPath;
-  bool embedded = false;
+  bool embedded = false, compounds = false;
   std::size_t missCount = 0;
   std::vector<std::string> codes(std::begin(zerin::dictbuild::kDictionaryCodes),
                                  std::end(zerin::dictbuild::kDictionaryCodes));
@@ -117,6 +129,10 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     if (arg == "--embedded") {
       embedded = true;
+      continue;
+    }
+    if (arg == "--compounds") {
+      compounds = true;
       continue;
     }
     if (i + 1 >= argc) return Fail("argument " + arg + " needs a value");
@@ -174,7 +190,7 @@ int main(int argc, char** argv) {
       }
       const auto it = dawgs.find(line.substr(0, tab));
       if (it == dawgs.end()) return Fail(askPath + ":" + std::to_string(lineNo) + ": no dictionary '" + line.substr(0, tab) + "'");
-      std::printf("%s\t%d\n", line.c_str(), it->second->Lookup(word, false) > 0.0f ? 1 : 0);
+      std::printf("%s\t%d\n", line.c_str(), Knows(*it->second, it->first, word, compounds) ? 1 : 0);
     }
     return std::fflush(stdout) == 0 ? 0 : Fail("cannot write the output");
   }
@@ -203,7 +219,15 @@ int main(int argc, char** argv) {
       for (const std::u16string& token : Tokens(text)) {
         if (HasUpper(token)) continue;
         ++row.tokens;
-        const bool known = embedded ? detector.IsWord(token, code) == ResultYes : dawg->Lookup(token, false) > 0.0f;
+        bool known = false;
+        if (!embedded) {
+          known = Knows(*dawg, code, token, compounds);
+        } else if (compounds) {
+          known = zerin::CheckWord(zerin::dictbuild::Utf16ToUtf8(token), code, zerin::WordCheckOptions{true}) ==
+                  zerin::WordStatus::kWord;
+        } else {
+          known = detector.IsWord(token, code) == ResultYes;
+        }
         if (known) {
           ++row.known;
           if (!tokensPath.empty()) ++row.hits[token];

@@ -3,6 +3,7 @@
 """Coverage and false acceptance of the built-in dictionaries beside hunspell.
 
   evaluate.py --coverage-tool BIN --corpus DIR --container FILE --out FILE
+              [--compounds] [--codes a,b,...]
 
 Asks zl-dictionary-coverage for the held-out tokens of every language with
 running text (lower-case alphabetic tokens of the lines no list is made from)
@@ -18,6 +19,10 @@ dictionary for the same language about the same tokens. Three figures each:
     and confusion chosen by a hash of the word, so the set is fixed); the
     share of those corrupted forms accepted, leaving out the forms that are
     themselves held-out tokens of the language (real words).
+
+With --compounds the dictionary's answers are those of the modern word check
+with compounds on (zl-dictionary-coverage --compounds): a word it lacks is
+also taken when it splits into known parts by the language's compounding.
 
 hunspell is measured for comparison only, also where its dictionary's
 licence does not allow it to be a source of the built-in data (the column
@@ -94,11 +99,15 @@ def main():
     ap.add_argument("--corpus", required=True)
     ap.add_argument("--container", required=True)
     ap.add_argument("--out", required=True)
+    ap.add_argument("--codes", help="only these languages (comma-separated)")
+    ap.add_argument("--compounds", action="store_true",
+                    help="answer with compounds on (CheckWord's WordCheckOptions::compounds)")
     a = ap.parse_args()
+    extra = (["--compounds"] if a.compounds else []) + (["--codes", a.codes] if a.codes else [])
     with tempfile.TemporaryDirectory() as tmp:
         tokens_path = os.path.join(tmp, "tokens.tsv")
         subprocess.run([a.coverage_tool, "--corpus", a.corpus, "--container", a.container,
-                        "--tokens", tokens_path], check=True, stdout=subprocess.DEVNULL)
+                        "--tokens", tokens_path] + extra, check=True, stdout=subprocess.DEVNULL)
         tokens = {}  # code -> {token: (count, known)}
         with open(tokens_path, encoding="utf-8") as f:
             for line in f:
@@ -118,7 +127,7 @@ def main():
                 corrupted[code] = sorted(forms)
                 for c in corrupted[code]:
                     f.write(f"{code}\t{c}\n")
-        res = subprocess.run([a.coverage_tool, "--ask", ask_path, "--container", a.container],
+        res = subprocess.run([a.coverage_tool, "--ask", ask_path, "--container", a.container] + extra,
                              check=True, capture_output=True)
         ocr_known = {}
         for line in res.stdout.decode("utf-8").splitlines():
@@ -127,8 +136,9 @@ def main():
             if known == "1":
                 ocr_known[code].add(form)
 
-    L = ["| code | held-out tokens | running text: IsWord | hunspell | distinct words | IsWord | hunspell "
-         "| OCR corruptions | false acceptance: IsWord | hunspell | hunspell may be a source |",
+    ours = "compounds" if a.compounds else "IsWord"
+    L = [f"| code | held-out tokens | running text: {ours} | hunspell | distinct words | {ours} | hunspell "
+         f"| OCR corruptions | false acceptance: {ours} | hunspell | hunspell may be a source |",
          "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|"]
     means = {"run": [], "types": [], "run_cmp": [], "types_cmp": []}
     below = []
@@ -173,7 +183,7 @@ def main():
     L.append("")
     L.append(f"Mean over the {len(means['run'])} languages with held-out text: running text "
              f"{fmt(mean(means['run']))} %, distinct words {fmt(mean(means['types']))} %. Where hunspell may be "
-             f"a source ({len(means['run_cmp'])} languages): IsWord {fmt(mean([x for x, _ in means['run_cmp']]))} % "
+             f"a source ({len(means['run_cmp'])} languages): {ours} {fmt(mean([x for x, _ in means['run_cmp']]))} % "
              f"against hunspell {fmt(mean([y for _, y in means['run_cmp']]))} % on running text, "
              f"{fmt(mean([x for x, _ in means['types_cmp']]))} % against "
              f"{fmt(mean([y for _, y in means['types_cmp']]))} % on distinct words; below hunspell on distinct "

@@ -17,7 +17,8 @@ Where Debian has a spelling dictionary under such a licence, the list is:
     compounds that an expansion cannot list), in the case the dictionary
     writes it;
   * the full paradigms of the attested lemmas (for WHOLE_EXPANSION, of every
-    entry of the dictionary), each form checked again;
+    entry of the dictionary), each form checked again; for
+    STREAMED_WHOLE_EXPANSION, the forms of every entry streamed onto the end;
   * every base form (stem) of the dictionary that the checker accepts on its
     own (stems that only occur with an affix or inside compounds are left out);
   * corpus words the checker rejects but that are frequent enough to be
@@ -122,6 +123,18 @@ SOURCE_FILE_ALIAS = {("wordfreq", "hr"): "sh"}
 WHOLE_EXPANSION = {"en", "ca", "af", "uk", "da", "es", "fr", "nl", "pl", "pt", "ru", "sv", "ro",
                    "hr", "sk", "sl", "lv", "id", "is"}
 WHOLE_EXPANSION_MAX = 5_000_000
+# Dictionaries whose whole expansion is too large for the list step's memory
+# (lt_LT: 36 million forms, which minimise to about as many nodes as its
+# attested paradigms): once the list is made, unmunch's forms of every entry
+# that the list lacks are streamed through an external sort onto its end, at
+# weight level 1, shorter before longer, then in code-point order. Their affix
+# files use no directive that makes an unmunch form one hunspell rejects
+# (STREAM_REFUSED; checked before expanding), so these forms are not asked
+# again (300,000 forms of lt_LT's drawn at random: every one accepted).
+STREAMED_WHOLE_EXPANSION = {"lt": "lt_LT"}
+STREAM_REFUSED = {b"NEEDAFFIX", b"ONLYINCOMPOUND", b"FORBIDDENWORD", b"CIRCUMFIX", b"PSEUDOROOT",
+                  b"COMPOUNDFLAG", b"COMPOUNDBEGIN", b"COMPOUNDMIDDLE", b"COMPOUNDEND", b"KEEPCASE",
+                  b"FORCEUCASE", b"COMPLEXPREFIXES", b"AF", b"FLAG"}
 
 # Romanian writes s and t with a comma below (the standard) and with a cedilla
 # (older fonts and encodings) about equally often: both spellings are stored.
@@ -535,6 +548,51 @@ class AffixExpander:
             if len(forms) >= limit:
                 return forms[:limit]
         return forms
+
+
+def stream_whole_expansion(dic, aff, enc, words, out, work_dir):
+    """Writes to the binary file `out` every form of the whole hunspell
+    dictionary `dic` with affix file `aff` (by unmunch; both in encoding
+    `enc`) that `words` lacks, as list lines of level 1, shorter
+    before longer, then in code-point order (STREAMED_WHOLE_EXPANSION), with
+    the capitalised and upper-case forms of two-unit words; returns how many.
+    Memory stays that of `words`: the forms go through a file and sort(1)."""
+    with open(aff, "rb") as f:
+        refused = sorted({raw.split()[0].decode("ascii", "replace") for raw in f
+                          if raw.split() and raw.split()[0] in STREAM_REFUSED})
+    if refused:
+        raise RuntimeError(f"{aff}: {' '.join(refused)}: unmunch's forms would need checking")
+    forms_path = os.path.join(work_dir, f"{os.path.basename(dic)}.{os.getpid()}.forms")
+    try:
+        with open(forms_path, "wb") as f:
+            proc = subprocess.Popen(["unmunch", dic, aff],
+                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+            for raw in proc.stdout:
+                w = normalise(raw.decode(enc, errors="replace").rstrip("\r\n"))
+                if w is None:
+                    continue
+                cased = (capitalise(w), w.upper()) if len(w.encode("utf-16-le")) == 4 else ()
+                for form in (w,) + tuple(c for c in cased if c != w and normalise(c) == c):
+                    if form not in words:
+                        f.write(f"{len(form)}\t{form}\n".encode("utf-8"))
+            proc.stdout.close()
+            if proc.wait() != 0:
+                raise RuntimeError(f"unmunch {dic}: exit status {proc.returncode}")
+        # Byte order of UTF-8 is code-point order; -u keeps each form once.
+        env = dict(os.environ, LC_ALL="C")
+        sort = subprocess.Popen(["sort", "-u", "-t", "\t", "-k1,1n", "-k2,2", "-S", "1G", "-T", work_dir,
+                                 forms_path], stdout=subprocess.PIPE, env=env)
+        n = 0
+        for line in sort.stdout:
+            out.write(line.rstrip(b"\n").split(b"\t", 1)[1] + b"\t1\n")
+            n += 1
+        sort.stdout.close()
+        if sort.wait() != 0:
+            raise RuntimeError(f"sort of {forms_path}: exit status {sort.returncode}")
+    finally:
+        if os.path.exists(forms_path):
+            os.remove(forms_path)
+    return n
 
 
 def dic_flag_type(name):
@@ -979,7 +1037,6 @@ def prepare(code, corpus, cache_dir, out_dir, table, expansion_factor=EXPANSION_
     levels = [0] * (LEVELS + 1)
     for lvl in words.values():
         levels[lvl] += 1
-    info.update(words=len(words), levels=levels[1:])
     # Most frequent first: the builder keeps the longest head of the list that
     # fits the language's node budget. Words without a count (base forms,
     # spelling-list words) come last, shorter before longer (short words are
@@ -988,16 +1045,24 @@ def prepare(code, corpus, cache_dir, out_dir, table, expansion_factor=EXPANSION_
     # shares one rank, and in that order its lemmas' forms stay together.
     ordered = sorted(words, key=lambda w: (-prio[w], 0 if prio[w] > 0 else len(w), w.encode("utf-16-be")))
     tmp = os.path.join(out_dir, f"{code}.tsv.tmp")
-    with open(tmp, "w", encoding="utf-8", newline="\n") as f:
+    streamed = 0
+    with open(tmp, "wb") as f:
         for w in ordered:
-            f.write(f"{w}\t{words[w]}\n")
+            f.write(f"{w}\t{words[w]}\n".encode("utf-8"))
+        if code in STREAMED_WHOLE_EXPANSION:
+            name = STREAMED_WHOLE_EXPANSION[code]
+            streamed = stream_whole_expansion(f"/usr/share/hunspell/{name}.dic", f"/usr/share/hunspell/{name}.aff",
+                                              dic_encoding(name), words, f, cache_dir)
+            info.update(whole_expansion_streamed=streamed)
     os.replace(tmp, os.path.join(out_dir, f"{code}.tsv"))
+    levels[1] += streamed
+    info.update(words=len(words) + streamed, levels=levels[1:])
     tmp = os.path.join(out_dir, f"{code}.info.json.tmp")
     with open(tmp, "w", encoding="utf-8") as f:
         json.dump(info, f, indent=1, sort_keys=True)
     os.replace(tmp, os.path.join(out_dir, f"{code}.info.json"))
     record_provenance(code, corpus, out_dir, corpus_sources, info)
-    return code, len(words)
+    return code, info["words"]
 
 
 def provenance_rows(code, corpus_sources, text_sources, info):
@@ -1009,7 +1074,7 @@ def provenance_rows(code, corpus_sources, text_sources, info):
     for sp in info.get("spellers", []):
         if code in EXPANSION_SKIP:
             use = "spelling checker: which corpus and word-list words are taken, and its base forms"
-        elif code in WHOLE_EXPANSION:
+        elif code in WHOLE_EXPANSION or code in STREAMED_WHOLE_EXPANSION:
             use = ("spelling checker: which corpus and word-list words are taken, its base forms, "
                    "and the affix expansions of all its entries")
         else:

@@ -94,8 +94,11 @@ else
   "$tool/zl-dictionary-coverage" --corpus "$corpus" --container "$out" > "$build/coverage.md"
   "$python" "$repo/tools/dictionaries/evaluate.py" --coverage-tool "$tool/zl-dictionary-coverage" \
     --corpus "$corpus" --container "$out" --out "$build/evaluation.md"
+  "$python" "$repo/tools/dictionaries/evaluate.py" --coverage-tool "$tool/zl-dictionary-coverage" \
+    --corpus "$corpus" --container "$out" --compounds --codes da,de,nl,no,sv --out "$build/compounds.md"
   "$python" "$repo/tools/dictionaries/write_report.py" --lists "$lists" --stats "$build/stats.tsv" \
-    --coverage "$build/coverage.md" --evaluation "$build/evaluation.md" --container "$out" \
+    --coverage "$build/coverage.md" --evaluation "$build/evaluation.md" \
+    --compounds-evaluation "$build/compounds.md" --container "$out" \
     --budgets "$repo/tools/dictionaries/budgets.tsv" --out "$build/DICTIONARIES.md"
   cp "$out" "$repo/data/ZerinDictionaries.pdf.tmp"
   mv "$repo/data/ZerinDictionaries.pdf.tmp" "$repo/data/ZerinDictionaries.pdf"

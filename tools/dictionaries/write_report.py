@@ -54,6 +54,7 @@ def main():
     ap.add_argument("--budgets", required=True)
     ap.add_argument("--out", required=True)
     ap.add_argument("--evaluation", required=True)
+    ap.add_argument("--compounds-evaluation", help="evaluate.py --compounds output for the compounding languages")
     a = ap.parse_args()
     with open(a.evaluation, encoding="utf-8") as f:
         evaluation = f.read().strip()
@@ -117,7 +118,13 @@ def main():
              "for long, numeric, UTF-8 or aliased flags; every form is checked again), "
              "ranked by a factor times the lemma's count; for "
              + " ".join(sorted(prep.WHOLE_EXPANSION)) + f" the whole dictionary (up to "
-             f"{prep.WHOLE_EXPANSION_MAX:,} forms), the unattested lemmas' forms without a count. "
+             f"{prep.WHOLE_EXPANSION_MAX:,} forms), the unattested lemmas' forms without a count; for "
+             + " ".join(sorted(prep.STREAMED_WHOLE_EXPANSION)) + " the whole dictionary too, too large for "
+             "the list step's memory (lt_LT: 36 million forms): once the list is made, `unmunch`'s forms "
+             "of every entry it lacks are streamed through an external sort onto its end (level 1, "
+             "shorter before longer, then code-point order), not checked again, as the affix file has "
+             "no directive that makes an `unmunch` form one hunspell rejects (the list step refuses "
+             "one that has; 300,000 of the forms drawn at random were all accepted). "
              "Not expanded: " + " ".join(sorted(prep.EXPANSION_SKIP)) + " (Basque's checker is very slow; "
              "Turkish paradigms of hundreds of forms per lemma crowd the attested words out). Then the "
              "dictionary's base forms that stand alone, and the Tesseract list's entries the checker "
@@ -158,7 +165,11 @@ def main():
              "by `tools/dictionaries/allocate_budgets.py` (`regenerate.sh --allocate TOTAL`): from the "
              "node cost of growing heads of every list (`zl-dictionary-build --curve`) and the held-out "
              "coverage of each head, the nodes go step by step to the language whose next step buys "
-             "the most coverage per node, until the total is spent; languages without held-out text "
+             "the most coverage per node, until the total is spent, after first giving each language "
+             "the cheapest head that keeps its first-round coverage and then, cheapest first while the "
+             "total allows, each language whose hunspell dictionary may be a source the cheapest head "
+             "that knows as many distinct held-out words as hunspell (where a head of its list does); "
+             "languages without held-out text "
              "get their whole graph up to "
              f"{__import__('allocate_budgets').NO_TEXT_CAP:,} nodes (pl all of it, its paradigms being "
              "complete only whole).")
@@ -231,7 +242,7 @@ def main():
     for code in prep.CODES:
         i = infos[code]
         L.append(f"| {code} | {i.get('corpus_forms', i.get('corpus_words', 0)):,} | "
-                 f"{i.get('expanded_forms', 0):,} | {i.get('base_forms_added', 0):,} | "
+                 f"{i.get('expanded_forms', 0) + i.get('whole_expansion_streamed', 0):,} | {i.get('base_forms_added', 0):,} | "
                  f"{i.get('extra_corpus_words', 0):,} | "
                  f"{i.get('lexicon_words_added', 0) + i.get('wordlist_words_added', 0):,} |")
     L.append("")
@@ -253,6 +264,22 @@ def main():
     L.append("")
     L.append(evaluation)
     L.append("")
+    if a.compounds_evaluation:
+        with open(a.compounds_evaluation, encoding="utf-8") as f:
+            compounds = f.read().strip()
+        L.append("### With compounds (an option of the modern word check, off by default)")
+        L.append("")
+        L.append("`zerin::CheckWord` with `WordCheckOptions::compounds` also takes a word the dictionary "
+                 "lacks when it splits into two or three of its words as the language writes compounds "
+                 "(`src/modern/WordCompounds.cpp`): parts of at least 4 letters, a 4-letter part only when "
+                 "it is a frequent word (weight 0.75 or more), joined directly or by a linking letter "
+                 "(sv s; da and no s, e; nl s, e, en; de s, es, n, en, e, er, ens). The same items, "
+                 "answered that way (`evaluate.py --compounds`); `LanguageDetector::IsWord` never "
+                 "answers from it. Parts of three letters, or rare four-letter ones, accepted two to "
+                 "three times as many misread words.")
+        L.append("")
+        L.append(compounds)
+        L.append("")
     L.append("The coverage tool's own table (running text, the targets of the first round):")
     L.append("")
     L.append(coverage)
