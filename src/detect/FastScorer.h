@@ -9,8 +9,11 @@
 //    (floating-point addition is not associative);
 //  * the terms summed exactly while no sum is large enough to round, so that a
 //    language's bounds are one shared sum plus its own differences and each
-//    n-gram costs work only for the languages that hold it; past that, the
-//    reference's order of additions in rows of all languages;
+//    n-gram costs work only for the languages that hold it (TermSums), or,
+//    for the n-grams that many languages hold, one dense row of every
+//    language's differences added in wide registers (DenseRows, RowSums),
+//    found by the same probe as the entry (EntryTable); past the exact range,
+//    the reference's order of additions in rows of all languages;
 //  * per-language bounds in arrays, the leader and runner-up found by a scan
 //    after every word, and the full ranking sorted only when the final list
 //    reads it (the order of a strict total order does not depend on history);
@@ -44,6 +47,10 @@
 #include <vector>
 
 #include "ZerinLanguage.h"
+#include "detect/DenseRows.h"
+#include "detect/EntryTable.h"
+#include "detect/SumPath.h"
+#include "detect/TermSums.h"
 #include "detect/WordBag.h"
 #include "models/NGramIndex.h"
 
@@ -70,12 +77,6 @@ class ScoreList {
  private:
   Entry entries_[kMaxEntries] = {};
   std::size_t size_ = 0;
-};
-
-// An n-gram of the current word that the background knows, with its count.
-struct FoundNGram {
-  const NGramIndex::Cell* entry;
-  double count;
 };
 
 class FastScorer {
@@ -113,9 +114,15 @@ class FastScorer {
   // Ends the exact sums once they could reach `limit` steps (a test hook:
   // the built-in tables keep them exact for several megabytes of text).
   void LimitExactSumsForTesting(double limit) { exactLimitCap_ = limit; }
-  // Sums without the processor's wide instructions where it has them (a test
-  // hook: both ways must give the same sums).
-  void UsePlainSumsForTesting() { plainSums_ = true; }
+  // Sums without the processor's wide instructions where it has them, or
+  // with narrower ones than it has (test hooks: every way must give the same
+  // sums; a path the processor lacks falls back to a narrower one).
+  void UsePlainSumsForTesting() { path_ = SumPath::kPlain; }
+  void UseSumPathForTesting(SumPath path) { path_ = path; }
+  // Sums every n-gram by holder, without the built-in index's dense rows (a
+  // test hook: indexes made at run time have no rows, and both ways must
+  // give the same sums).
+  void UseDenseRowsForTesting(bool use) { useRows_ = use; }
   // Adds up every text read to its end by word type first, from its first
   // word on and however short (a test hook: the scorer does so only for long
   // texts with a clear leader, see ScoreText).
@@ -201,9 +208,19 @@ class FastScorer {
   // order, counts) and the same spend.
   std::uint32_t FindNGramsInWindows(const NGramIndex& index, std::u16string_view word, double times,
                                     double& spend);
+  // Adds the terms of the n-grams found last (found_, rowList_) to the exact
+  // sums: those with a dense row by RowSums, the others by holder
+  // (AddExactTerms).
+  void AddExact(std::uint64_t* common, std::uint64_t* sums);
 
   WordBag bag_;
   std::vector<FoundNGram> found_;
+  // The index's dense rows and the table that finds them, in this call, if
+  // the index has them.
+  const DenseRows* rows_ = nullptr;
+  const EntryTable* table_ = nullptr;
+  std::size_t rowInts_ = 0;
+  std::vector<const std::int32_t*> rowList_;  // the rows of found_, in its order
   std::u16string word_;
   std::vector<std::uint32_t> languageOf_;  // slot -> registry position
   std::vector<std::uint32_t> slotOf_;      // registry position -> slot (or the spare slot)
@@ -217,7 +234,8 @@ class FastScorer {
   double exactLimitCap_ = std::numeric_limits<double>::infinity();
   bool finalBoundsAlways_ = false;
   std::size_t maxWordTypes_ = kMaxWordTypes;
-  bool plainSums_ = false;
+  SumPath path_ = BestSumPath();
+  bool useRows_ = true;
   std::size_t bagWindow_ = kBagWindow;
   FinalState* finalState_ = nullptr;
 };
