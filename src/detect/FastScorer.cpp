@@ -92,7 +92,6 @@ tZerinLanguageResult ReferenceScores(const std::uint32_t& threshold, const std::
 // decision (most long texts are decided within their first hundred words).
 constexpr std::size_t kMemoMinUnits = 16384;
 constexpr std::uint32_t kMemoMinWords = 256;
-constexpr std::size_t kMemoSlots = 2048;  // a power of two
 
 // A text read to its end is added up by word type first (see ScoreText) when
 // this many units are left after this many words.
@@ -107,47 +106,6 @@ std::uint32_t CountedWords(std::u16string_view word) {
 }
 
 }  // namespace
-
-void FastScorer::WordMemo::Reset(std::size_t languages) {
-  slots_.assign(kMemoSlots, Slot{});
-  cells_.reset(new NGramIndex::Cell[kMemoSlots * (1 + languages)]);
-  for (std::size_t i = 0; i < kMemoSlots; ++i) slots_[i].cells = &cells_[i * (1 + languages)];
-}
-
-void FastScorer::WordMemo::Release() {
-  slots_ = {};
-  cells_.reset();
-}
-
-FastScorer::WordMemo::Slot* FastScorer::WordMemo::SlotOf(const std::u16string& word) {
-  if (word.size() > kMaxUnits) return nullptr;
-  return &slots_[WordCounts::Hash(word) & (kMemoSlots - 1)];
-}
-
-void FastScorer::WordMemo::Remember(Slot& slot, const std::uint64_t* sums, std::size_t languages) {
-  NGramIndex::Cell* const entry = slot.cells;
-  std::uint32_t holders = 0;
-  for (std::size_t i = 0; sums != nullptr && i < languages; ++i) {
-    const std::uint64_t* const lanes = sums + 4 * i;
-    if ((lanes[1] | lanes[2] | lanes[3]) == 0) continue;
-    std::int32_t narrow[3];
-    for (std::size_t k = 0; k < 3; ++k) {
-      const auto wide = static_cast<std::int64_t>(lanes[k + 1]);
-      if (wide < std::numeric_limits<std::int32_t>::min() || wide > std::numeric_limits<std::int32_t>::max())
-        return;  // too large for a cell: not remembered
-      narrow[k] = static_cast<std::int32_t>(wide);
-    }
-    entry[1 + holders++] = {static_cast<std::uint32_t>(i), narrow[0], narrow[1], narrow[2]};
-  }
-  entry[0] = {holders, 0, 0, 0};
-  slot.remembered = true;
-}
-
-void FastScorer::WordMemo::Note(Slot& slot, const std::u16string& word) {
-  std::copy(word.begin(), word.end(), slot.units);
-  slot.length = static_cast<std::uint8_t>(word.size());
-  slot.remembered = false;
-}
 
 std::uint32_t FastScorer::FindNGrams(const NGramIndex& index, std::u16string_view word, double times,
                                      double& spend) {
