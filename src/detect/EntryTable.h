@@ -57,15 +57,19 @@ class EntryTable {
     const NGramIndex::Cell* entry;
     std::uint32_t row;
   };
-  Hit Find(const NGramKey& key) const {
-    for (std::size_t i = Hash(key) & mask_;; i = (i + 1) & mask_) {
+  Hit Find(const NGramKey& key) const { return FindFrom(Home(key), key); }
+  // The same in two steps: the slot where the probe of `key` starts, which
+  // can be fetched ahead, and the probe from there.
+  std::size_t Home(const NGramKey& key) const { return Hash(key) & mask_; }
+  void Prefetch(std::size_t home) const { __builtin_prefetch(&image_.slots[home]); }
+  Hit FindFrom(std::size_t home, const NGramKey& key) const {
+    for (std::size_t i = home;; i = (i + 1) & mask_) {
       const Slot& slot = image_.slots[i];
       if (slot.low == 0) return {nullptr, 0};
       if ((slot.low & ~kRowBits) == key.low && slot.high == key.high)
         return {image_.cells + slot.entry, (slot.low & kRowBits) >> kRowShift};
     }
   }
-  void Prefetch(const NGramKey& key) const { __builtin_prefetch(&image_.slots[Hash(key) & mask_]); }
 
   static std::size_t Hash(const NGramKey& key) {
     std::uint64_t x = key.high * 0xD6E8FEB86659FD93ull ^ (static_cast<std::uint64_t>(key.low) * 0x9E3779B97F4A7C15ull);

@@ -108,9 +108,9 @@ std::uint32_t CountedWords(std::u16string_view word) {
 }  // namespace
 
 std::uint32_t FastScorer::FindNGrams(const NGramIndex& index, std::u16string_view word, double times,
-                                     double& spend) {
+                                     double& spend, bool anyOrder) {
   if (word.size() > bagWindow_) return FindNGramsInWindows(index, word, times, spend);
-  const std::span<const WordBag::Entry> bag = bag_.Of(word);
+  const std::span<const WordBag::Entry> bag = anyOrder ? bag_.AnyOrder(word) : bag_.Of(word);
   // First every look-up of the word, the slots fetched ahead and then each
   // entry with its holders, or its dense row (independent loads that the
   // processor overlaps); the sums follow in bag order.
@@ -130,9 +130,14 @@ std::uint32_t FastScorer::FindNGrams(const NGramIndex& index, std::u16string_vie
     }
   };
   if (table_ != nullptr) {
-    for (const WordBag::Entry& gram : bag) table_->Prefetch(gram.key);
-    for (const WordBag::Entry& gram : bag) {
-      const EntryTable::Hit hit = table_->Find(gram.key);
+    homes_.resize(bag.size());
+    for (std::size_t i = 0; i < bag.size(); ++i) {
+      homes_[i] = static_cast<std::uint32_t>(table_->Home(bag[i].key));
+      table_->Prefetch(homes_[i]);
+    }
+    for (std::size_t i = 0; i < bag.size(); ++i) {
+      const WordBag::Entry& gram = bag[i];
+      const EntryTable::Hit hit = table_->FindFrom(homes_[i], gram.key);
       if (hit.entry == nullptr) continue;
       const double count = static_cast<double>(gram.count) * times;
       found(gram.key, hit.entry, count, hit.row != 0 && count == 1.0 ? rows_->Row(hit.row - 1) : nullptr);
@@ -198,7 +203,7 @@ void FastScorer::AddExact(std::uint64_t* common, std::uint64_t* sums) {
 }
 
 std::size_t FastScorer::BufferBytesForTesting() const {
-  return bag_.BufferBytes() + BytesOf(found_) + BytesOf(rowList_) + BytesOf(word_) + BytesOf(languageOf_) + BytesOf(slotOf_) + BytesOf(sums_) + BytesOf(wordSums_) +
+  return bag_.BufferBytes() + BytesOf(found_) + BytesOf(rowList_) + BytesOf(homes_) + BytesOf(word_) + BytesOf(languageOf_) + BytesOf(slotOf_) + BytesOf(sums_) + BytesOf(wordSums_) +
          BytesOf(savedSums_) + BytesOf(bounds_) + BytesOf(wins_) + BytesOf(order_);
 }
 
@@ -208,6 +213,7 @@ void FastScorer::ReleaseLargeBuffers() {
   bag_.ReleaseBuffersPast(kKeptBufferBytes);
   GiveBackIfLarger(found_, kKeptBufferBytes);
   GiveBackIfLarger(rowList_, kKeptBufferBytes);
+  GiveBackIfLarger(homes_, kKeptBufferBytes);
   GiveBackIfLarger(word_, kKeptBufferBytes);
 }
 
@@ -445,7 +451,8 @@ tZerinLanguageResult FastScorer::Score(const std::uint32_t& threshold, const std
     }
 
     double spend = 0;
-    const std::uint32_t informative = FindNGrams(index, word, 1, spend);
+    // In any order while the sums are exact (see below).
+    const std::uint32_t informative = FindNGrams(index, word, 1, spend, exact);
     const auto ngrams = static_cast<std::uint32_t>(found_.size());
     ngramCount += ngrams;
     informativeCount += informative;
@@ -465,7 +472,12 @@ tZerinLanguageResult FastScorer::Score(const std::uint32_t& threshold, const std
       if (slot != nullptr) WordMemo::Remember(*slot, nullptr, entries.size());
       return false;
     }
-    if (exact && !(budget + spend < limit)) leaveExact();
+    if (exact && !(budget + spend < limit)) {
+      leaveExact();
+      // The rows of doubles add in bag order: the same n-grams again, sorted.
+      double again = 0;
+      FindNGrams(index, word, 1, again, false);
+    }
     if (!exact) {
       AddTerms(found_.data(), found_.size(), step, slotOf_.data(), columns, low, path_);
       return true;
@@ -541,7 +553,7 @@ tZerinLanguageResult FastScorer::Score(const std::uint32_t& threshold, const std
       const std::u16string_view word = types.Units(type);
       const auto times = static_cast<std::uint32_t>(type.count);
       double spend = 0;
-      const std::uint32_t informative = FindNGrams(index, word, static_cast<double>(type.count), spend);
+      const std::uint32_t informative = FindNGrams(index, word, static_cast<double>(type.count), spend, true);
       // Counted as the words are, and uncounted by one each when the
       // background knows none of its n-grams.
       wordCount += times * CountedWords(word);

@@ -6,7 +6,8 @@
 //    one hash look-up in the background map and one in every language profile;
 //  * the n-gram bag as a sorted vector of packed keys in the same order as the
 //    reference's ordered map, so each language adds its terms in the same order
-//    (floating-point addition is not associative);
+//    (floating-point addition is not associative); while the sums are exact,
+//    where the order does not matter, the bag in any order (WordBag::AnyOrder);
 //  * the terms summed exactly while no sum is large enough to round, so that a
 //    language's bounds are one shared sum plus its own differences and each
 //    n-gram costs work only for the languages that hold it (TermSums), or,
@@ -160,10 +161,12 @@ class FastScorer {
                              const std::vector<std::string>& candidates, bool scanWholeText, Results& results);
   void ReleaseLargeBuffers();
 
-  // Looks up the n-grams of `word`: found_ gets the known ones in bag order,
-  // each with its count in the word times `times`; adds what they cost to the
-  // exact sums' budget to `spend` and returns how many are informative.
-  std::uint32_t FindNGrams(const NGramIndex& index, std::u16string_view word, double times, double& spend);
+  // Looks up the n-grams of `word`: found_ gets the known ones in bag order
+  // (in any order when `anyOrder`, for the exact sums), each with its count
+  // in the word times `times`; adds what they cost to the exact sums' budget
+  // to `spend` and returns how many are informative.
+  std::uint32_t FindNGrams(const NGramIndex& index, std::u16string_view word, double times, double& spend,
+                           bool anyOrder);
   // The same for a word longer than the window, with the same found_ (bag
   // order, counts) and the same spend.
   std::uint32_t FindNGramsInWindows(const NGramIndex& index, std::u16string_view word, double times,
@@ -181,6 +184,7 @@ class FastScorer {
   const EntryTable* table_ = nullptr;
   std::size_t rowInts_ = 0;
   std::vector<const std::int32_t*> rowList_;  // the rows of found_, in its order
+  std::vector<std::uint32_t> homes_;           // the entry table's home slot of each bag entry
   std::u16string word_;
   std::vector<std::uint32_t> languageOf_;  // slot -> registry position
   std::vector<std::uint32_t> slotOf_;      // registry position -> slot (or the spare slot)
