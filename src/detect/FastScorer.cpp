@@ -41,10 +41,15 @@ bool IsInformative(const NGramKey& key) {
 }
 
 // An entry with its holders spans 1 + holders cells; fetching this many ahead
-// covers the n-grams that most languages hold.
+// covers the n-grams that most languages hold (with the dense rows, every
+// entry summed by holder has fewer than DenseRows::kMinHolders, but for an
+// n-gram repeated in its word).
 constexpr std::size_t kCellsPerLine = 64 / sizeof(NGramIndex::Cell);
 constexpr std::size_t kPrefetchCells = 24;
-constexpr std::size_t kIntsPerLine = 64 / sizeof(std::int32_t);
+// A dense row is fetched ahead every fourth line: fetching every line, every
+// fourth or only the first measured the same (the processor's prefetcher
+// follows a row's sequential reads), and fewer instructions were kept.
+constexpr std::size_t kRowPrefetchStride = 4 * 64 / sizeof(std::int32_t);
 
 // The counters' names, which a ScoreList's entries point to.
 const std::u16string& NGramCountName() {
@@ -118,15 +123,18 @@ std::uint32_t FastScorer::FindNGrams(const NGramIndex& index, std::u16string_vie
   rowList_.clear();
   const auto perCount = static_cast<double>(index.MaxUnits());
   std::uint32_t informative = 0;
+  const std::size_t cells = rows_ != nullptr ? DenseRows::kMinHolders : kPrefetchCells;
+  const std::size_t rowInts = rowInts_;  // (a local: the lists' stores cannot change it)
   auto found = [&](const NGramKey& key, const NGramIndex::Cell* entry, double count, const std::int32_t* row) {
     if (IsInformative(key)) ++informative;
     spend += count * perCount;
     found_.push_back({entry, count, row});
     if (row != nullptr) {
       rowList_.push_back(row);
-      for (std::size_t lane = 0; lane < rowInts_; lane += kIntsPerLine) __builtin_prefetch(row + lane);
+      for (std::size_t lane = 0; lane < rowInts; lane += kRowPrefetchStride) __builtin_prefetch(row + lane);
     } else {
-      for (std::size_t line = 0; line < kPrefetchCells; line += kCellsPerLine) __builtin_prefetch(entry + line);
+      for (std::size_t line = 0; line < cells; line += kCellsPerLine) __builtin_prefetch(entry + line);
+      __builtin_prefetch(entry + cells - 1);
     }
   };
   if (table_ != nullptr) {
