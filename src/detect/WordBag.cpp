@@ -120,7 +120,7 @@ void WordBag::ListByPosition(std::size_t length, std::size_t maxN) {
     seen |= bit;
     // Length n of position k lands at starts_[k] + n (modulo 2^32).
     starts_[k] = static_cast<std::uint32_t>(size_) - static_cast<std::uint32_t>(n);
-    for (; n <= longest; ++n) bag_[size_++] = {n == 1 ? NGramKey::Pack(p + k, 1) : window.Prefix(n), 1};
+    for (; n <= longest; ++n) bag_[size_++] = {window.Prefix(n), 1};  // (the unigram too)
     window.high = window.high << 16 | window.low >> 16;
     window.low = (k + 5 < size ? static_cast<std::uint32_t>(p[k + 5]) : 0u) << 16;
   }
