@@ -2,8 +2,10 @@
 // The production form of profile scoring. It gives exactly the results of the
 // reference scorer ScoreText (detect/Scorer.h), value for value, and is proven
 // against it by an oracle test; only the way it gets there differs:
-//  * one probe of the registry's combined n-gram index per n-gram, instead of
-//    one hash look-up in the background map and one in every language profile;
+//  * one probe of the registry's combined n-gram index per n-gram (of the
+//    scorer's own table of it, EntryTable, for the built-in index), instead
+//    of one hash look-up in the background map and one in every language
+//    profile;
 //  * the n-gram bag as a sorted vector of packed keys in the same order as the
 //    reference's ordered map, so each language adds its terms in the same order
 //    (floating-point addition is not associative); while the sums are exact,
