@@ -113,14 +113,15 @@ std::uint32_t CountedWords(std::u16string_view word) {
 }  // namespace
 
 std::uint32_t FastScorer::FindNGrams(const NGramIndex& index, std::u16string_view word, double times,
-                                     double& spend, bool anyOrder) {
+                                     double& spend, bool exact) {
   if (word.size() > bagWindow_) return FindNGramsInWindows(index, word, times, spend);
-  const std::span<const WordBag::Entry> bag = anyOrder ? bag_.AnyOrder(word) : bag_.Of(word);
+  const std::span<const WordBag::Entry> bag = exact ? bag_.AnyOrder(word) : bag_.Of(word);
   // First every look-up of the word, the slots fetched ahead and then each
   // entry with its holders, or its dense row (independent loads that the
   // processor overlaps); the sums follow in bag order.
   found_.clear();
   rowList_.clear();
+  known_ = 0;
   const auto perCount = static_cast<double>(index.MaxUnits());
   std::uint32_t informative = 0;
   const std::size_t cells = rows_ != nullptr ? DenseRows::kMinHolders : kPrefetchCells;
@@ -128,11 +129,12 @@ std::uint32_t FastScorer::FindNGrams(const NGramIndex& index, std::u16string_vie
   auto found = [&](const NGramKey& key, const NGramIndex::Cell* entry, double count, const std::int32_t* row) {
     if (IsInformative(key)) ++informative;
     spend += count * perCount;
-    found_.push_back({entry, count, row});
+    ++known_;
     if (row != nullptr) {
       rowList_.push_back(row);
       for (std::size_t lane = 0; lane < rowInts; lane += kRowPrefetchStride) __builtin_prefetch(row + lane);
     } else {
+      found_.push_back({entry, count});
       for (std::size_t line = 0; line < cells; line += kCellsPerLine) __builtin_prefetch(entry + line);
       __builtin_prefetch(entry + cells - 1);
     }
@@ -148,7 +150,7 @@ std::uint32_t FastScorer::FindNGrams(const NGramIndex& index, std::u16string_vie
       const EntryTable::Hit hit = table_->FindFrom(homes_[i], gram.key);
       if (hit.entry == nullptr) continue;
       const double count = static_cast<double>(gram.count) * times;
-      found(gram.key, hit.entry, count, hit.row != 0 && count == 1.0 ? rows_->Row(hit.row - 1) : nullptr);
+      found(gram.key, hit.entry, count, exact && hit.row != 0 && count == 1.0 ? rows_->Row(hit.row - 1) : nullptr);
     }
     return informative;
   }
@@ -194,6 +196,7 @@ std::uint32_t FastScorer::FindNGramsInWindows(const NGramIndex& index, std::u16s
   std::sort(known.begin(), known.end(), [](const Known& a, const Known& b) { return a.key < b.key; });
   found_.clear();
   rowList_.clear();
+  known_ = known.size();
   const auto perCount = static_cast<double>(index.MaxUnits());
   std::uint32_t informative = 0;
   for (const Known& gram : known) {
@@ -461,7 +464,7 @@ tZerinLanguageResult FastScorer::Score(const std::uint32_t& threshold, const std
     double spend = 0;
     // In any order while the sums are exact (see below).
     const std::uint32_t informative = FindNGrams(index, word, 1, spend, exact);
-    const auto ngrams = static_cast<std::uint32_t>(found_.size());
+    const auto ngrams = static_cast<std::uint32_t>(known_);
     ngramCount += ngrams;
     informativeCount += informative;
     // A word is remembered when it comes again: most words of a text come
@@ -476,7 +479,7 @@ tZerinLanguageResult FastScorer::Score(const std::uint32_t& threshold, const std
       slot->informative = informative;
       slot->spend = spend;
     }
-    if (found_.empty()) {
+    if (known_ == 0) {
       if (slot != nullptr) WordMemo::Remember(*slot, nullptr, entries.size());
       return false;
     }
@@ -565,11 +568,11 @@ tZerinLanguageResult FastScorer::Score(const std::uint32_t& threshold, const std
       // Counted as the words are, and uncounted by one each when the
       // background knows none of its n-grams.
       wordCount += times * CountedWords(word);
-      if (found_.empty()) {
+      if (known_ == 0) {
         wordCount -= times;
         continue;
       }
-      ngramCount += times * static_cast<std::uint32_t>(found_.size());
+      ngramCount += times * static_cast<std::uint32_t>(known_);
       informativeCount += times * informative;
       budget += spend;
       if (!(budget < limit)) return restore();

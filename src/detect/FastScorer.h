@@ -163,29 +163,31 @@ class FastScorer {
                              const std::vector<std::string>& candidates, bool scanWholeText, Results& results);
   void ReleaseLargeBuffers();
 
-  // Looks up the n-grams of `word`: found_ gets the known ones in bag order
-  // (in any order when `anyOrder`, for the exact sums), each with its count
-  // in the word times `times`; adds what they cost to the exact sums' budget
-  // to `spend` and returns how many are informative.
+  // Looks up the n-grams of `word`: known_ gets how many the background
+  // knows, found_ the known ones in bag order, each with its count in the
+  // word times `times`; adds what they cost to the exact sums' budget to
+  // `spend` and returns how many are informative. For the exact sums
+  // (`exact`), in any order, and the n-grams counted once that have a dense
+  // row go to rowList_ instead of found_.
   std::uint32_t FindNGrams(const NGramIndex& index, std::u16string_view word, double times, double& spend,
-                           bool anyOrder);
+                           bool exact);
   // The same for a word longer than the window, with the same found_ (bag
   // order, counts) and the same spend.
   std::uint32_t FindNGramsInWindows(const NGramIndex& index, std::u16string_view word, double times,
                                     double& spend);
-  // Adds the terms of the n-grams found last (found_, rowList_) to the exact
-  // sums: those with a dense row by RowSums, the others by holder
-  // (AddExactTerms).
+  // Adds the terms of the n-grams found last for the exact sums to them:
+  // rowList_ by RowSums, found_ by holder (AddExactTerms).
   void AddExact(std::uint64_t* common, std::uint64_t* sums);
 
   WordBag bag_;
   std::vector<FoundNGram> found_;
+  std::size_t known_ = 0;  // the known n-grams of the last look-ups, in found_ and rowList_
   // The index's dense rows and the table that finds them, in this call, if
   // the index has them.
   const DenseRows* rows_ = nullptr;
   const EntryTable* table_ = nullptr;
   std::size_t rowInts_ = 0;
-  std::vector<const std::int32_t*> rowList_;  // the rows of found_, in its order
+  std::vector<const std::int32_t*> rowList_;  // the dense rows of the last look-ups
   std::vector<std::uint32_t> homes_;           // the entry table's home slot of each bag entry
   std::u16string word_;
   std::vector<std::uint32_t> languageOf_;  // slot -> registry position

@@ -155,7 +155,6 @@ void AddExactTermsPlain(const FoundNGram* found, std::size_t count, std::uint64_
     std::memcpy(at, &sum, sizeof sum);
   };
   for (std::size_t i = 0; i < count; ++i) {
-    if (found[i].row != nullptr) continue;
     const NGramIndex::Cell& entry = *found[i].entry;
     if (found[i].count != 1.0) {
       AddRepeatedTerms(entry, static_cast<std::uint64_t>(found[i].count), common, sums);
@@ -185,7 +184,6 @@ __attribute__((target("avx2"), always_inline)) inline void AddLanes(std::uint64_
 __attribute__((target("avx2"))) void AddExactTermsAvx2(const FoundNGram* found, std::size_t count,
                                                        std::uint64_t* common, std::uint64_t* sums) {
   for (std::size_t i = 0; i < count; ++i) {
-    if (found[i].row != nullptr) continue;
     const NGramIndex::Cell& entry = *found[i].entry;
     const double times = found[i].count;
     if (times == 1.0) {

@@ -3,8 +3,8 @@
 //  * AddExactTerms: in whole steps of the index, exact in 64-bit integers,
 //    by holder cell: every n-gram's missing terms go into a sum all
 //    languages share, and each language that holds it adds its difference,
-//    so an n-gram costs work only for its holders. N-grams with a dense row
-//    (FoundNGram::row) are left to RowSums.
+//    so an n-gram costs work only for its holders (the n-grams with a dense
+//    row are the scorer's to add by RowSums).
 //  * AddTerms: in doubles, each term added in the reference scorer's order
 //    and rounding, to rows of every eligible language.
 // Both are computed the same on every processor path (SumPath).
@@ -19,18 +19,16 @@
 
 namespace zerin {
 
-// An n-gram of the current word that the background knows, with its count
-// and, for an n-gram counted once whose entry has one, its dense row.
+// An n-gram of the current word that the background knows, with its count.
 struct FoundNGram {
   const NGramIndex::Cell* entry;
   double count;
-  const std::int32_t* row = nullptr;
 };
 
 // The exact sums: lanes 0 to 3 of `common` and of each language's four
 // lanes at sums + 4 * language take the lanes of the cells (value, low,
 // mid, high) times the count; lane 0 is never read. Lanes are unsigned, so
-// that they wrap where lane 0 would overflow. N-grams with a row are skipped.
+// that they wrap where lane 0 would overflow.
 void AddExactTerms(const FoundNGram* found, std::size_t count, std::uint64_t* common, std::uint64_t* sums,
                    SumPath path);
 
