@@ -11,11 +11,8 @@
 #include <unordered_map>
 #include <utility>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 #include "detect/BufferBytes.h"
+#include "detect/RowSums.h"
 #include "detect/Scorer.h"
 #include "detect/Tokenizer.h"
 #include "detect/ScriptGate.h"
@@ -44,14 +41,15 @@ bool IsInformative(const NGramKey& key) {
 }
 
 // An entry with its holders spans 1 + holders cells; fetching this many ahead
-// covers the n-grams that most languages hold.
+// covers the n-grams that most languages hold (with the dense rows, every
+// entry summed by holder has fewer than DenseRows::kMinHolders, but for an
+// n-gram repeated in its word).
 constexpr std::size_t kCellsPerLine = 64 / sizeof(NGramIndex::Cell);
 constexpr std::size_t kPrefetchCells = 24;
-
-// Languages summed per vector operation, and n-grams whose terms are summed
-// per pass over the languages.
-constexpr std::size_t kLanes = 4;
-constexpr std::size_t kChunk = 8;
+// A dense row is fetched ahead every fourth line: fetching every line, every
+// fourth or only the first measured the same (the processor's prefetcher
+// follows a row's sequential reads), and fewer instructions were kept.
+constexpr std::size_t kRowPrefetchStride = 4 * 64 / sizeof(std::int32_t);
 
 // The counters' names, which a ScoreList's entries point to.
 const std::u16string& NGramCountName() {
@@ -92,201 +90,6 @@ tZerinLanguageResult ReferenceScores(const std::uint32_t& threshold, const std::
   return result;
 }
 
-// Writes the terms of one found n-gram into the three rows at `terms`: per
-// bound, the language's term (or the missing term), as the double of its
-// float, times the count when above 1.
-__attribute__((always_inline)) inline void PrepareTerms(const FoundNGram& found, double step,
-                                                        const std::uint32_t* slotOf, std::size_t columns,
-                                                        double* __restrict terms) {
-  double* __restrict const termLow = terms;
-  double* __restrict const termMid = terms + columns;
-  double* __restrict const termHigh = terms + 2 * columns;
-  const NGramIndex::Cell& entry = *found.entry;
-  const double times = found.count;
-  auto term = [step](std::int64_t units) { return static_cast<double>(units) * step; };
-  double ml = term(entry.low), mm = term(entry.mid), mh = term(entry.high);
-  if (times > 1.0) {
-    ml *= times;
-    mm *= times;
-    mh *= times;
-  }
-  for (std::size_t s = 0; s < columns; ++s) {
-    termLow[s] = ml;
-    termMid[s] = mm;
-    termHigh[s] = mh;
-  }
-  for (const NGramIndex::Cell& own : NGramIndex::Holders(entry)) {
-    const std::uint32_t s = slotOf[own.value];
-    double dl = term(std::int64_t{entry.low} + own.low);
-    double dm = term(std::int64_t{entry.mid} + own.mid);
-    double dh = term(std::int64_t{entry.high} + own.high);
-    if (times > 1.0) {
-      dl *= times;
-      dm *= times;
-      dh *= times;
-    }
-    termLow[s] = dl;
-    termMid[s] = dm;
-    termHigh[s] = dh;
-  }
-}
-
-// Adds the terms of the found n-grams, in order, to every eligible language's
-// bounds. `sums` holds the low, mid and high rows and then kChunk sets of three
-// scratch rows, each row `columns` wide: a multiple of kLanes that leaves room
-// for the spare slot of ineligible languages. The terms of up to kChunk
-// n-grams are written out, then each block of kLanes languages takes them in
-// order into registers and stores its sums once per chunk. Every language
-// still adds its terms one by one in bag order, with the same IEEE operations
-// on every build (the AVX2 build, chosen at run time where the processor has
-// it, just does four languages per instruction). The choice is made by a test
-// of the processor at the first call rather than by load-time clones, whose
-// resolvers run before a sanitizer's runtime is up (and crash its builds).
-__attribute__((always_inline)) inline void AddTermsBody(const FoundNGram* found, std::size_t count, double step,
-                                                        const std::uint32_t* slotOf, std::size_t columns,
-                                                        double* sums) {
-  using Lanes = double __attribute__((vector_size(kLanes * sizeof(double))));
-  double* const scratch = sums + 3 * columns;
-  for (std::size_t first = 0; first < count; first += kChunk) {
-    const std::size_t n = std::min(kChunk, count - first);
-    for (std::size_t i = 0; i < n; ++i)
-      PrepareTerms(found[first + i], step, slotOf, columns, scratch + i * 3 * columns);
-    for (std::size_t bound = 0; bound < 3; ++bound) {
-      double* const row = sums + bound * columns;
-      const double* const terms = scratch + bound * columns;
-      for (std::size_t s = 0; s < columns; s += kLanes) {
-        Lanes acc;
-        std::memcpy(&acc, row + s, sizeof acc);
-        for (std::size_t i = 0; i < n; ++i) {
-          Lanes term;
-          std::memcpy(&term, terms + i * 3 * columns + s, sizeof term);
-          acc += term;
-        }
-        std::memcpy(row + s, &acc, sizeof acc);
-      }
-    }
-  }
-}
-
-void AddTermsPlain(const FoundNGram* found, std::size_t count, double step, const std::uint32_t* slotOf,
-                   std::size_t columns, double* sums) {
-  AddTermsBody(found, count, step, slotOf, columns, sums);
-}
-
-#if defined(__x86_64__)
-__attribute__((target("avx2"))) void AddTermsAvx2(const FoundNGram* found, std::size_t count, double step,
-                                                  const std::uint32_t* slotOf, std::size_t columns, double* sums) {
-  AddTermsBody(found, count, step, slotOf, columns, sums);
-}
-#endif
-
-void AddTerms(const FoundNGram* found, std::size_t count, double step, const std::uint32_t* slotOf,
-              std::size_t columns, double* sums, bool plain) {
-#if defined(__x86_64__)
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2 && !plain) return AddTermsAvx2(found, count, step, slotOf, columns, sums);
-#endif
-  AddTermsPlain(found, count, step, slotOf, columns, sums);
-}
-
-// The same sums in whole steps of the index, exact in integers (see
-// ScoreText): the missing term of every n-gram goes into `common`, which all
-// languages share, and each holder adds its difference from it to the sums of
-// its language, four lanes per language as in the index's cells (lane 0 takes
-// the cells' `value` fields and is never read). Lanes are unsigned, so that
-// they wrap where lane 0 would overflow.
-//
-// An n-gram that occurs more than once in its word adds its terms times the
-// count, lane by lane.
-void AddRepeatedTerms(const NGramIndex::Cell& entry, std::uint64_t times, std::uint64_t* common,
-                      std::uint64_t* sums) {
-  auto lanes = [](const NGramIndex::Cell& cell) {
-    return std::array<std::int64_t, 4>{static_cast<std::int32_t>(cell.value), cell.low, cell.mid, cell.high};
-  };
-  const auto shared = lanes(entry);
-  for (std::size_t k = 0; k < 4; ++k) common[k] += static_cast<std::uint64_t>(shared[k]) * times;
-  for (const NGramIndex::Cell& holder : NGramIndex::Holders(entry)) {
-    const auto own = lanes(holder);
-    std::uint64_t* const at = sums + 4 * holder.value;
-    for (std::size_t k = 0; k < 4; ++k) at[k] += static_cast<std::uint64_t>(own[k]) * times;
-  }
-}
-
-void AddExactTermsPlain(const FoundNGram* found, std::size_t count, std::uint64_t* common, std::uint64_t* sums) {
-  using Cells = std::int32_t __attribute__((vector_size(4 * sizeof(std::int32_t))));
-  using Wide = std::int64_t __attribute__((vector_size(4 * sizeof(std::int64_t))));
-  using Lanes = std::uint64_t __attribute__((vector_size(4 * sizeof(std::uint64_t))));
-  static_assert(sizeof(NGramIndex::Cell) == sizeof(Cells));
-  // (Vectors pass by reference only: the plain build has no wide registers.)
-  auto widen = [](const NGramIndex::Cell& cell, Lanes& out) {
-    Cells narrow;
-    std::memcpy(&narrow, &cell, sizeof narrow);
-    out = reinterpret_cast<Lanes>(__builtin_convertvector(narrow, Wide));  // sign-extended
-  };
-  auto add = [](std::uint64_t* at, const Lanes& value) {
-    Lanes sum;
-    std::memcpy(&sum, at, sizeof sum);
-    sum += value;
-    std::memcpy(at, &sum, sizeof sum);
-  };
-  for (std::size_t i = 0; i < count; ++i) {
-    const NGramIndex::Cell& entry = *found[i].entry;
-    if (found[i].count != 1.0) {
-      AddRepeatedTerms(entry, static_cast<std::uint64_t>(found[i].count), common, sums);
-      continue;
-    }
-    Lanes lanes;
-    widen(entry, lanes);
-    add(common, lanes);
-    for (const NGramIndex::Cell& holder : NGramIndex::Holders(entry)) {
-      widen(holder, lanes);
-      add(sums + 4 * holder.value, lanes);
-    }
-  }
-}
-
-#if defined(__x86_64__)
-// The same with AVX2: one sign-extending load and one add per holder, and one
-// multiplication more for an n-gram repeated in its word.
-__attribute__((target("avx2"), always_inline)) inline __m256i WidenedCell(const NGramIndex::Cell& cell) {
-  return _mm256_cvtepi32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&cell)));
-}
-__attribute__((target("avx2"), always_inline)) inline void AddLanes(std::uint64_t* at, __m256i value) {
-  auto* const lanes = reinterpret_cast<__m256i*>(at);
-  _mm256_storeu_si256(lanes, _mm256_add_epi64(_mm256_loadu_si256(lanes), value));
-}
-
-__attribute__((target("avx2"))) void AddExactTermsAvx2(const FoundNGram* found, std::size_t count,
-                                                       std::uint64_t* common, std::uint64_t* sums) {
-  for (std::size_t i = 0; i < count; ++i) {
-    const NGramIndex::Cell& entry = *found[i].entry;
-    const double times = found[i].count;
-    if (times == 1.0) {
-      AddLanes(common, WidenedCell(entry));
-      for (const NGramIndex::Cell& holder : NGramIndex::Holders(entry))
-        AddLanes(sums + 4 * holder.value, WidenedCell(holder));
-    } else if (times < 0x1p31) {
-      // The 32-bit terms times the count, as signed 64-bit products.
-      const __m256i factor = _mm256_set1_epi64x(static_cast<std::int64_t>(times));
-      AddLanes(common, _mm256_mul_epi32(WidenedCell(entry), factor));
-      for (const NGramIndex::Cell& holder : NGramIndex::Holders(entry))
-        AddLanes(sums + 4 * holder.value, _mm256_mul_epi32(WidenedCell(holder), factor));
-    } else {
-      AddRepeatedTerms(entry, static_cast<std::uint64_t>(times), common, sums);
-    }
-  }
-}
-#endif
-
-void AddExactTerms(const FoundNGram* found, std::size_t count, std::uint64_t* common, std::uint64_t* sums,
-                   bool plain) {
-#if defined(__x86_64__)
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2 && !plain) return AddExactTermsAvx2(found, count, common, sums);
-#endif
-  AddExactTermsPlain(found, count, common, sums);
-}
-
 // Texts at least this long remember what their words add: a repeated word
 // then costs a look-up and one add per language instead of its n-grams'
 // look-ups and sums. Shorter texts repeat too few words to pay for the table,
@@ -294,7 +97,6 @@ void AddExactTerms(const FoundNGram* found, std::size_t count, std::uint64_t* co
 // decision (most long texts are decided within their first hundred words).
 constexpr std::size_t kMemoMinUnits = 16384;
 constexpr std::uint32_t kMemoMinWords = 256;
-constexpr std::size_t kMemoSlots = 2048;  // a power of two
 
 // A text read to its end is added up by word type first (see ScoreText) when
 // this many units are left after this many words.
@@ -310,67 +112,52 @@ std::uint32_t CountedWords(std::u16string_view word) {
 
 }  // namespace
 
-void FastScorer::WordMemo::Reset(std::size_t languages) {
-  slots_.assign(kMemoSlots, Slot{});
-  cells_.reset(new NGramIndex::Cell[kMemoSlots * (1 + languages)]);
-  for (std::size_t i = 0; i < kMemoSlots; ++i) slots_[i].cells = &cells_[i * (1 + languages)];
-}
-
-void FastScorer::WordMemo::Release() {
-  slots_ = {};
-  cells_.reset();
-}
-
-FastScorer::WordMemo::Slot* FastScorer::WordMemo::SlotOf(const std::u16string& word) {
-  if (word.size() > kMaxUnits) return nullptr;
-  return &slots_[WordCounts::Hash(word) & (kMemoSlots - 1)];
-}
-
-void FastScorer::WordMemo::Remember(Slot& slot, const std::uint64_t* sums, std::size_t languages) {
-  NGramIndex::Cell* const entry = slot.cells;
-  std::uint32_t holders = 0;
-  for (std::size_t i = 0; sums != nullptr && i < languages; ++i) {
-    const std::uint64_t* const lanes = sums + 4 * i;
-    if ((lanes[1] | lanes[2] | lanes[3]) == 0) continue;
-    std::int32_t narrow[3];
-    for (std::size_t k = 0; k < 3; ++k) {
-      const auto wide = static_cast<std::int64_t>(lanes[k + 1]);
-      if (wide < std::numeric_limits<std::int32_t>::min() || wide > std::numeric_limits<std::int32_t>::max())
-        return;  // too large for a cell: not remembered
-      narrow[k] = static_cast<std::int32_t>(wide);
-    }
-    entry[1 + holders++] = {static_cast<std::uint32_t>(i), narrow[0], narrow[1], narrow[2]};
-  }
-  entry[0] = {holders, 0, 0, 0};
-  slot.remembered = true;
-}
-
-void FastScorer::WordMemo::Note(Slot& slot, const std::u16string& word) {
-  std::copy(word.begin(), word.end(), slot.units);
-  slot.length = static_cast<std::uint8_t>(word.size());
-  slot.remembered = false;
-}
-
 std::uint32_t FastScorer::FindNGrams(const NGramIndex& index, std::u16string_view word, double times,
-                                     double& spend) {
+                                     double& spend, bool exact) {
   if (word.size() > bagWindow_) return FindNGramsInWindows(index, word, times, spend);
-  const std::span<const WordBag::Entry> bag = bag_.Of(word);
+  const std::span<const WordBag::Entry> bag = exact ? bag_.AnyOrder(word) : bag_.Of(word);
   // First every look-up of the word, the slots fetched ahead and then each
-  // entry with its holders (independent loads that the processor overlaps);
-  // the sums follow in bag order.
-  for (const WordBag::Entry& gram : bag) index.PrefetchSlot(gram.key);
+  // entry with its holders, or its dense row (independent loads that the
+  // processor overlaps); the sums follow in bag order.
   found_.clear();
+  rowList_.clear();
+  known_ = 0;
   const auto perCount = static_cast<double>(index.MaxUnits());
   std::uint32_t informative = 0;
-  for (const WordBag::Entry& gram : bag) {
-    const NGramKey& key = gram.key;
-    const double count = static_cast<double>(gram.count) * times;
-    const NGramIndex::Cell* entry = index.Find(key);
-    if (entry == nullptr) continue;
+  const std::size_t cells = rows_ != nullptr ? DenseRows::kMinHolders : kPrefetchCells;
+  const std::size_t rowInts = rowInts_;  // (a local: the lists' stores cannot change it)
+  auto found = [&](const NGramKey& key, const NGramIndex::Cell* entry, double count, const std::int32_t* row) {
     if (IsInformative(key)) ++informative;
-    found_.push_back({entry, count});
     spend += count * perCount;
-    for (std::size_t line = 0; line < kPrefetchCells; line += kCellsPerLine) __builtin_prefetch(entry + line);
+    ++known_;
+    if (row != nullptr) {
+      rowList_.push_back(row);
+      for (std::size_t lane = 0; lane < rowInts; lane += kRowPrefetchStride) __builtin_prefetch(row + lane);
+    } else {
+      found_.push_back({entry, count});
+      for (std::size_t line = 0; line < cells; line += kCellsPerLine) __builtin_prefetch(entry + line);
+      __builtin_prefetch(entry + cells - 1);
+    }
+  };
+  if (table_ != nullptr) {
+    homes_.resize(bag.size());
+    for (std::size_t i = 0; i < bag.size(); ++i) {
+      homes_[i] = static_cast<std::uint32_t>(table_->Home(bag[i].key));
+      table_->Prefetch(homes_[i]);
+    }
+    for (std::size_t i = 0; i < bag.size(); ++i) {
+      const WordBag::Entry& gram = bag[i];
+      const EntryTable::Hit hit = table_->FindFrom(homes_[i], gram.key);
+      if (hit.entry == nullptr) continue;
+      const double count = static_cast<double>(gram.count) * times;
+      found(gram.key, hit.entry, count, exact && hit.row != 0 && count == 1.0 ? rows_->Row(hit.row - 1) : nullptr);
+    }
+    return informative;
+  }
+  for (const WordBag::Entry& gram : bag) index.PrefetchSlot(gram.key);
+  for (const WordBag::Entry& gram : bag) {
+    const NGramIndex::Cell* entry = index.Find(gram.key);
+    if (entry != nullptr) found(gram.key, entry, static_cast<double>(gram.count) * times, nullptr);
   }
   return informative;
 }
@@ -408,6 +195,8 @@ std::uint32_t FastScorer::FindNGramsInWindows(const NGramIndex& index, std::u16s
   }
   std::sort(known.begin(), known.end(), [](const Known& a, const Known& b) { return a.key < b.key; });
   found_.clear();
+  rowList_.clear();
+  known_ = known.size();
   const auto perCount = static_cast<double>(index.MaxUnits());
   std::uint32_t informative = 0;
   for (const Known& gram : known) {
@@ -419,8 +208,13 @@ std::uint32_t FastScorer::FindNGramsInWindows(const NGramIndex& index, std::u16s
   return informative;
 }
 
+void FastScorer::AddExact(std::uint64_t* common, std::uint64_t* sums) {
+  AddExactTerms(found_.data(), found_.size(), common, sums, path_);
+  if (!rowList_.empty()) AddRows(rowList_, rows_->Languages(), common, sums, path_);
+}
+
 std::size_t FastScorer::BufferBytesForTesting() const {
-  return bag_.BufferBytes() + BytesOf(found_) + BytesOf(word_) + BytesOf(languageOf_) + BytesOf(slotOf_) + BytesOf(sums_) + BytesOf(wordSums_) +
+  return bag_.BufferBytes() + BytesOf(found_) + BytesOf(rowList_) + BytesOf(homes_) + BytesOf(word_) + BytesOf(languageOf_) + BytesOf(slotOf_) + BytesOf(sums_) + BytesOf(wordSums_) +
          BytesOf(savedSums_) + BytesOf(bounds_) + BytesOf(wins_) + BytesOf(order_);
 }
 
@@ -429,6 +223,8 @@ void FastScorer::ReleaseLargeBuffers() {
   // grows these past the limit; the rest are sized by the languages.
   bag_.ReleaseBuffersPast(kKeptBufferBytes);
   GiveBackIfLarger(found_, kKeptBufferBytes);
+  GiveBackIfLarger(rowList_, kKeptBufferBytes);
+  GiveBackIfLarger(homes_, kKeptBufferBytes);
   GiveBackIfLarger(word_, kKeptBufferBytes);
 }
 
@@ -464,6 +260,13 @@ tZerinLanguageResult FastScorer::Score(const std::uint32_t& threshold, const std
   const Languages& registry = Languages::Instance();
   const std::vector<Language*>& entries = registry.Entries();
   const NGramIndex& index = registry.Index();
+  // The dense rows of the built-in index, whose languages are the registry's.
+  const DenseRows& rows = DenseRows::For(index);
+  const EntryTable& table = EntryTable::For(index);
+  const bool dense = useRows_ && !rows.Empty() && !table.Empty() && rows.Languages() == entries.size();
+  rows_ = dense ? &rows : nullptr;
+  table_ = dense ? &table : nullptr;
+  rowInts_ = dense ? DenseRows::RowInts(rows.Languages()) : 0;
 
   const ScriptsPresent scripts(text);
 
@@ -502,7 +305,7 @@ tZerinLanguageResult FastScorer::Score(const std::uint32_t& threshold, const std
   };
   // Rows of whole blocks of lanes, with room for the spare slot; made when
   // the exact sums end.
-  const std::size_t columns = (eligible + kLanes) / kLanes * kLanes;
+  const std::size_t columns = TermColumns(eligible);
   double* low = nullptr;
   double* mid = nullptr;
   double* high = nullptr;
@@ -510,7 +313,7 @@ tZerinLanguageResult FastScorer::Score(const std::uint32_t& threshold, const std
     slotOf_.assign(entries.size(), static_cast<std::uint32_t>(eligible));
     for (std::size_t s = 0; s < eligible; ++s) slotOf_[languageOf_[s]] = static_cast<std::uint32_t>(s);
     // The scratch rows are written before they are read.
-    bounds_.resize((3 + 3 * kChunk) * columns);
+    bounds_.resize(TermRowsSize(columns));
     std::fill(bounds_.begin(), bounds_.begin() + 3 * static_cast<std::ptrdiff_t>(columns), 0.0);
     low = bounds_.data();
     mid = low + columns;
@@ -654,13 +457,14 @@ tZerinLanguageResult FastScorer::Score(const std::uint32_t& threshold, const std
       budget += slot->spend;
       for (std::size_t k = 0; k < 4; ++k) common[k] += static_cast<std::uint64_t>(slot->common[k]);
       const FoundNGram held{slot->cells, 1.0};
-      AddExactTerms(&held, 1, ignored, sums_.data(), plainSums_);
+      AddExactTerms(&held, 1, ignored, sums_.data(), path_);
       return true;
     }
 
     double spend = 0;
-    const std::uint32_t informative = FindNGrams(index, word, 1, spend);
-    const auto ngrams = static_cast<std::uint32_t>(found_.size());
+    // In any order while the sums are exact (see below).
+    const std::uint32_t informative = FindNGrams(index, word, 1, spend, exact);
+    const auto ngrams = static_cast<std::uint32_t>(known_);
     ngramCount += ngrams;
     informativeCount += informative;
     // A word is remembered when it comes again: most words of a text come
@@ -675,24 +479,29 @@ tZerinLanguageResult FastScorer::Score(const std::uint32_t& threshold, const std
       slot->informative = informative;
       slot->spend = spend;
     }
-    if (found_.empty()) {
+    if (known_ == 0) {
       if (slot != nullptr) WordMemo::Remember(*slot, nullptr, entries.size());
       return false;
     }
-    if (exact && !(budget + spend < limit)) leaveExact();
+    if (exact && !(budget + spend < limit)) {
+      leaveExact();
+      // The rows of doubles add in bag order: the same n-grams again, sorted.
+      double again = 0;
+      FindNGrams(index, word, 1, again, false);
+    }
     if (!exact) {
-      AddTerms(found_.data(), found_.size(), step, slotOf_.data(), columns, low, plainSums_);
+      AddTerms(found_.data(), found_.size(), step, slotOf_.data(), columns, low, path_);
       return true;
     }
     budget += spend;
     if (slot == nullptr) {
-      AddExactTerms(found_.data(), found_.size(), common, sums_.data(), plainSums_);
+      AddExact(common, sums_.data());
       return true;
     }
     // The word's own sums first, then added to the text's and remembered.
     std::uint64_t wordCommon[4] = {0, 0, 0, 0};
     wordSums_.assign(sums_.size(), 0);
-    AddExactTerms(found_.data(), found_.size(), wordCommon, wordSums_.data(), plainSums_);
+    AddExact(wordCommon, wordSums_.data());
     for (std::size_t k = 0; k < 4; ++k) {
       common[k] += wordCommon[k];
       slot->common[k] = static_cast<std::int64_t>(wordCommon[k]);
@@ -755,19 +564,19 @@ tZerinLanguageResult FastScorer::Score(const std::uint32_t& threshold, const std
       const std::u16string_view word = types.Units(type);
       const auto times = static_cast<std::uint32_t>(type.count);
       double spend = 0;
-      const std::uint32_t informative = FindNGrams(index, word, static_cast<double>(type.count), spend);
+      const std::uint32_t informative = FindNGrams(index, word, static_cast<double>(type.count), spend, true);
       // Counted as the words are, and uncounted by one each when the
       // background knows none of its n-grams.
       wordCount += times * CountedWords(word);
-      if (found_.empty()) {
+      if (known_ == 0) {
         wordCount -= times;
         continue;
       }
-      ngramCount += times * static_cast<std::uint32_t>(found_.size());
+      ngramCount += times * static_cast<std::uint32_t>(known_);
       informativeCount += times * informative;
       budget += spend;
       if (!(budget < limit)) return restore();
-      AddExactTerms(found_.data(), found_.size(), common, sums_.data(), plainSums_);
+      AddExact(common, sums_.data());
     }
     if (!quality()) return undetermined();
     const auto [first, second] = topTwo();

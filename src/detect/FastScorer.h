@@ -2,15 +2,21 @@
 // The production form of profile scoring. It gives exactly the results of the
 // reference scorer ScoreText (detect/Scorer.h), value for value, and is proven
 // against it by an oracle test; only the way it gets there differs:
-//  * one probe of the registry's combined n-gram index per n-gram, instead of
-//    one hash look-up in the background map and one in every language profile;
+//  * one probe of the registry's combined n-gram index per n-gram (of the
+//    scorer's own table of it, EntryTable, for the built-in index), instead
+//    of one hash look-up in the background map and one in every language
+//    profile;
 //  * the n-gram bag as a sorted vector of packed keys in the same order as the
 //    reference's ordered map, so each language adds its terms in the same order
-//    (floating-point addition is not associative);
+//    (floating-point addition is not associative); while the sums are exact,
+//    where the order does not matter, the bag in any order (WordBag::AnyOrder);
 //  * the terms summed exactly while no sum is large enough to round, so that a
 //    language's bounds are one shared sum plus its own differences and each
-//    n-gram costs work only for the languages that hold it; past that, the
-//    reference's order of additions in rows of all languages;
+//    n-gram costs work only for the languages that hold it (TermSums), or,
+//    for the n-grams that many languages hold, one dense row of every
+//    language's differences added in wide registers (DenseRows, RowSums),
+//    found by the same probe as the entry (EntryTable); past the exact range,
+//    the reference's order of additions in rows of all languages;
 //  * per-language bounds in arrays, the leader and runner-up found by a scan
 //    after every word, and the full ranking sorted only when the final list
 //    reads it (the order of a strict total order does not depend on history);
@@ -44,7 +50,12 @@
 #include <vector>
 
 #include "ZerinLanguage.h"
+#include "detect/DenseRows.h"
+#include "detect/EntryTable.h"
+#include "detect/SumPath.h"
+#include "detect/TermSums.h"
 #include "detect/WordBag.h"
+#include "detect/WordMemo.h"
 #include "models/NGramIndex.h"
 
 namespace zerin {
@@ -70,12 +81,6 @@ class ScoreList {
  private:
   Entry entries_[kMaxEntries] = {};
   std::size_t size_ = 0;
-};
-
-// An n-gram of the current word that the background knows, with its count.
-struct FoundNGram {
-  const NGramIndex::Cell* entry;
-  double count;
 };
 
 class FastScorer {
@@ -113,9 +118,15 @@ class FastScorer {
   // Ends the exact sums once they could reach `limit` steps (a test hook:
   // the built-in tables keep them exact for several megabytes of text).
   void LimitExactSumsForTesting(double limit) { exactLimitCap_ = limit; }
-  // Sums without the processor's wide instructions where it has them (a test
-  // hook: both ways must give the same sums).
-  void UsePlainSumsForTesting() { plainSums_ = true; }
+  // Sums without the processor's wide instructions where it has them, or
+  // with narrower ones than it has (test hooks: every way must give the same
+  // sums; a path the processor lacks falls back to a narrower one).
+  void UsePlainSumsForTesting() { path_ = SumPath::kPlain; }
+  void UseSumPathForTesting(SumPath path) { path_ = path; }
+  // Sums every n-gram by holder, without the built-in index's dense rows (a
+  // test hook: indexes made at run time have no rows, and both ways must
+  // give the same sums).
+  void UseDenseRowsForTesting(bool use) { useRows_ = use; }
   // Adds up every text read to its end by word type first, from its first
   // word on and however short (a test hook: the scorer does so only for long
   // texts with a clear leader, see ScoreText).
@@ -141,47 +152,6 @@ class FastScorer {
   std::span<const BagEntry> Bag(const std::u16string& word) { return bag_.Of(word); }
 
  private:
-  // What the words of a long text add to the exact sums, remembered per
-  // word in a direct-mapped table: the counters, the shared sum and, as
-  // index cells (language, low, mid, high), the differences of the
-  // languages that hold any of the word's n-grams. A word that the
-  // background does not know at all is remembered with no n-gram.
-  class WordMemo {
-   public:
-    static constexpr std::size_t kMaxUnits = 23;  // the longest word remembered
-    struct Slot {
-      std::uint32_t ngrams = 0, informative = 0;
-      double spend = 0;
-      std::int64_t common[4] = {0, 0, 0, 0};
-      std::uint8_t length = 0;  // 0 for an empty slot
-      bool remembered = false;  // false: the word was seen once, its sums not kept
-      char16_t units[kMaxUnits] = {};
-      // An entry cell (the number of holders, no terms) and the holders.
-      NGramIndex::Cell* cells = nullptr;
-    };
-
-    // `languages` holders at most per slot; all slots empty.
-    void Reset(std::size_t languages);
-    void Release();
-    // The slot of `word` (empty or another word's when it is not there), or
-    // null for a word too long to remember.
-    Slot* SlotOf(const std::u16string& word);
-    // Remembers the per-language sums of the word that `slot` holds, 4 lanes
-    // per language as the scorer keeps them (null: the word adds nothing to
-    // any language); the counters and the shared sum are set by the caller.
-    // A word whose sums do not fit the cells stays seen, not remembered.
-    static void Remember(Slot& slot, const std::uint64_t* sums, std::size_t languages);
-    // Makes `slot` the slot of `word`, seen once and not remembered.
-    static void Note(Slot& slot, const std::u16string& word);
-    static bool Holds(const Slot& slot, const std::u16string& word) {
-      return slot.length == word.size() && std::equal(word.begin(), word.end(), slot.units);
-    }
-
-   private:
-    std::vector<Slot> slots_;
-    std::unique_ptr<NGramIndex::Cell[]> cells_;  // written before it is read
-  };
-
   // ScoreText (Results: LanguageScores or ScoreList), and Score the same
   // without giving buffers back.
   template <class Results>
@@ -193,17 +163,32 @@ class FastScorer {
                              const std::vector<std::string>& candidates, bool scanWholeText, Results& results);
   void ReleaseLargeBuffers();
 
-  // Looks up the n-grams of `word`: found_ gets the known ones in bag order,
-  // each with its count in the word times `times`; adds what they cost to the
-  // exact sums' budget to `spend` and returns how many are informative.
-  std::uint32_t FindNGrams(const NGramIndex& index, std::u16string_view word, double times, double& spend);
+  // Looks up the n-grams of `word`: known_ gets how many the background
+  // knows, found_ the known ones in bag order, each with its count in the
+  // word times `times`; adds what they cost to the exact sums' budget to
+  // `spend` and returns how many are informative. For the exact sums
+  // (`exact`), in any order, and the n-grams counted once that have a dense
+  // row go to rowList_ instead of found_.
+  std::uint32_t FindNGrams(const NGramIndex& index, std::u16string_view word, double times, double& spend,
+                           bool exact);
   // The same for a word longer than the window, with the same found_ (bag
   // order, counts) and the same spend.
   std::uint32_t FindNGramsInWindows(const NGramIndex& index, std::u16string_view word, double times,
                                     double& spend);
+  // Adds the terms of the n-grams found last for the exact sums to them:
+  // rowList_ by RowSums, found_ by holder (AddExactTerms).
+  void AddExact(std::uint64_t* common, std::uint64_t* sums);
 
   WordBag bag_;
   std::vector<FoundNGram> found_;
+  std::size_t known_ = 0;  // the known n-grams of the last look-ups, in found_ and rowList_
+  // The index's dense rows and the table that finds them, in this call, if
+  // the index has them.
+  const DenseRows* rows_ = nullptr;
+  const EntryTable* table_ = nullptr;
+  std::size_t rowInts_ = 0;
+  std::vector<const std::int32_t*> rowList_;  // the dense rows of the last look-ups
+  std::vector<std::uint32_t> homes_;           // the entry table's home slot of each bag entry
   std::u16string word_;
   std::vector<std::uint32_t> languageOf_;  // slot -> registry position
   std::vector<std::uint32_t> slotOf_;      // registry position -> slot (or the spare slot)
@@ -217,7 +202,8 @@ class FastScorer {
   double exactLimitCap_ = std::numeric_limits<double>::infinity();
   bool finalBoundsAlways_ = false;
   std::size_t maxWordTypes_ = kMaxWordTypes;
-  bool plainSums_ = false;
+  SumPath path_ = BestSumPath();
+  bool useRows_ = true;
   std::size_t bagWindow_ = kBagWindow;
   FinalState* finalState_ = nullptr;
 };

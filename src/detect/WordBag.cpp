@@ -2,6 +2,7 @@
 #include "detect/WordBag.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "detect/BufferBytes.h"
 
@@ -20,10 +21,7 @@ std::span<const WordBag::Entry> WordBag::Of(std::u16string_view word) {
     bag_[size_++] = {NGramKey::Pack(word.data(), 1), 1};
     return Bag();
   }
-  padded_.clear();
-  padded_.push_back(u'_');
-  padded_ += word;
-  padded_.push_back(u'_');
+  Pad(word);
   const char16_t* const p = padded_.data();
   const std::size_t size = padded_.size();
 
@@ -73,6 +71,61 @@ std::span<const WordBag::Entry> WordBag::Of(std::u16string_view word) {
   return Bag();
 }
 
+std::span<const WordBag::Entry> WordBag::AnyOrder(std::u16string_view word) {
+  const std::size_t length = word.size();
+  if (length == 0 || std::find(word.begin(), word.end(), u'_') != word.end()) return Of(word);
+  size_ = 0;
+  const std::size_t room = NGramKey::kMaxUnits * (length + 2);
+  if (bag_.size() < room) bag_.resize(room);
+  if (starts_.size() < length + 2) starts_.resize(length + 2);
+  Pad(word);
+  ListByPosition(length, std::min<std::size_t>(length, NGramKey::kMaxUnits));
+  return Bag();
+}
+
+void WordBag::Pad(std::u16string_view word) {
+  padded_.clear();
+  padded_.push_back(u'_');
+  padded_ += word;
+  padded_.push_back(u'_');
+}
+
+void WordBag::ListByPosition(std::size_t length, std::size_t maxN) {
+  // Position k of the padded word starts its unigram (inside the word) and
+  // its n-grams of lengths 2 to maxN that fit, listed together from
+  // starts_[k] on. An n-gram at k equals one at an earlier position j only if
+  // their units agree as far as its length, so j starts with the same unit:
+  // a position whose unit came before (told apart by the low six bits of the
+  // units, a clash only costs a comparison) adds its shared n-grams to the
+  // counts of their first occurrence instead of listing them.
+  const char16_t* const p = padded_.data();
+  const std::size_t size = length + 2;
+  NGramKey window = NGramKey::Pack(p, std::min<std::size_t>(size, NGramKey::kMaxUnits));
+  std::uint64_t seen = 0;
+  for (std::size_t k = 0; k + 1 < size; ++k) {
+    window.low = (window.low & 0xFFFF0000u) | NGramKey::kMaxUnits;
+    const std::size_t shortest = k == 0 ? 2 : 1;
+    const std::size_t longest = std::min(maxN, size - k);
+    const std::uint64_t bit = std::uint64_t{1} << (p[k] & 63);
+    std::size_t n = shortest;
+    if ((seen & bit) != 0) {
+      // For each length, the first earlier position that shares it.
+      for (std::size_t j = 1; j < k && n <= longest; ++j) {
+        if (p[j] != p[k]) continue;
+        std::size_t shared = 1;
+        while (shared < longest && p[j + shared] == p[k + shared]) ++shared;
+        for (; n <= shared; ++n) ++bag_[starts_[j] + static_cast<std::uint32_t>(n)].count;
+      }
+    }
+    seen |= bit;
+    // Length n of position k lands at starts_[k] + n (modulo 2^32).
+    starts_[k] = static_cast<std::uint32_t>(size_) - static_cast<std::uint32_t>(n);
+    for (; n <= longest; ++n) bag_[size_++] = {window.Prefix(n), 1};  // (the unigram too)
+    window.high = window.high << 16 | window.low >> 16;
+    window.low = (k + 5 < size ? static_cast<std::uint32_t>(p[k + 5]) : 0u) << 16;
+  }
+}
+
 void WordBag::BuildBySorting(std::u16string_view word, std::size_t maxN) {
   keys_.clear();
   for (std::size_t k = 0; k < word.size(); ++k) keys_.push_back(NGramKey::Pack(&word[k], 1));
@@ -107,7 +160,7 @@ std::span<const NGramKey> WordBag::Window(std::u16string_view word, std::size_t 
 }
 
 std::size_t WordBag::BufferBytes() const {
-  return BytesOf(bag_) + BytesOf(suffixes_) + BytesOf(keys_) + BytesOf(padded_);
+  return BytesOf(bag_) + BytesOf(suffixes_) + BytesOf(keys_) + BytesOf(padded_) + BytesOf(starts_);
 }
 
 void WordBag::ReleaseBuffersPast(std::size_t bytes) {
@@ -115,6 +168,7 @@ void WordBag::ReleaseBuffersPast(std::size_t bytes) {
   GiveBackIfLarger(suffixes_, bytes);
   GiveBackIfLarger(keys_, bytes);
   GiveBackIfLarger(padded_, bytes);
+  GiveBackIfLarger(starts_, bytes);
 }
 
 }  // namespace zerin

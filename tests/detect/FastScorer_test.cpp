@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -389,6 +390,38 @@ TEST_F(FastScorerTest, PlainSumsAgree) {
     for (std::size_t i = 0; i < n; ++i) text += AnySentence(rnd, rnd.OneIn(3) ? rnd.Below(f.codes.size()) : language) + u" ";
     if (rnd.OneIn(4)) text += u" aaaaaaaa ananas \u4E2D\u4E2D\u4E2D\u4E2D";
     ASSERT_TRUE(SameResults(plain, Threshold(rnd), text, Candidates(rnd), rnd.OneIn(2))) << "round " << round;
+  }
+}
+
+TEST_F(FastScorerTest, EverySumPathAgrees) {
+  // Each way the processor can sum (plain, AVX2, AVX-512, as far as it has
+  // them), with the dense rows and by holder alone: sentences, texts long
+  // enough to remember their words or add them up by type, n-grams repeated
+  // within a word, and sums that leave the exact range.
+  const Fixture& f = LoadFixture();
+  const double perNGram = static_cast<double>(Languages::Instance().Index().MaxUnits());
+  for (const SumPath path : {SumPath::kPlain, SumPath::kAvx2, SumPath::kAvx512}) {
+    if (!Supports(path)) continue;
+    for (const bool rows : {true, false}) {
+      Random rnd(1618 + static_cast<int>(path) * 2 + rows);
+      FastScorer scorer;
+      scorer.UseSumPathForTesting(path);
+      scorer.UseDenseRowsForTesting(rows);
+      for (int round = 0; round < 300; ++round) {
+        scorer.AddUpByWordTypeForTesting(round % 2 == 1);
+        scorer.LimitExactSumsForTesting(round % 5 == 4 ? static_cast<double>(rnd.Below(200)) * perNGram
+                                                       : std::numeric_limits<double>::infinity());
+        const std::size_t language = rnd.Below(f.codes.size());
+        std::u16string text;
+        const std::size_t n = 1 + rnd.Below(round % 3 == 0 ? 20 : 2);
+        for (std::size_t i = 0; i < n; ++i) text += AnySentence(rnd, rnd.OneIn(3) ? rnd.Below(f.codes.size()) : language) + u" ";
+        if (rnd.OneIn(4)) text += u" aaaaaaaa ananas \u4E2D\u4E2D\u4E2D\u4E2D";
+        if (round % 50 == 0)
+          while (text.size() < 20000) text += AnyWord(rnd, language) + u" ";
+        ASSERT_TRUE(SameResults(scorer, Threshold(rnd), text, Candidates(rnd), rnd.OneIn(2)))
+            << "path " << static_cast<int>(path) << " rows " << rows << " round " << round;
+      }
+    }
   }
 }
 
