@@ -5,6 +5,7 @@
 #include <set>
 #include <string_view>
 
+#include "detect/WordBag.h"
 #include "models/Languages.h"
 #include "models/NGramIndex.h"
 #include "platform/Pal.h"
@@ -26,31 +27,24 @@ std::size_t PositionOf(std::string_view code) {
 namespace {
 
 // Calls fn(count, cell) for each n-gram of ExtractNGrams that the index holds,
-// in the bag's order (sorted, each once with its count), without building the
-// bag: views into the word and its padded form, sorted.
+// in the bag's order (sorted, each once with its count): the scorer's own bag
+// of the word, whose index slots are all fetched before the first look-up so
+// that the probes' memory latencies overlap.
 template <class Fn>
 void ForEachIndexedNGram(const std::u16string& word, const NGramIndex& index, Fn&& fn) {
   if (word.empty()) return;
-  thread_local std::u16string padded;
-  thread_local std::vector<std::u16string_view> grams;
-  padded.assign(1, kNGramBoundary);
-  padded += word;
-  padded.push_back(kNGramBoundary);
-  grams.clear();
-  const std::size_t maxN = std::min<std::size_t>(word.size(), 5);
-  for (std::size_t n = 1; n <= maxN; ++n) {
-    const std::u16string_view s = n == 1 ? std::u16string_view(word) : std::u16string_view(padded);
-    for (std::size_t k = 0; k + n <= s.size(); ++k) grams.push_back(s.substr(k, n));
+  thread_local WordBag bag;
+  thread_local std::vector<const NGramIndex::Cell*> found;
+  const std::span<const WordBag::Entry> grams = bag.Of(word);
+  for (const WordBag::Entry& gram : grams) index.PrefetchSlot(gram.key);
+  found.resize(grams.size());
+  for (std::size_t i = 0; i < grams.size(); ++i) {
+    found[i] = index.Find(grams[i].key);
+    if (found[i] != nullptr) __builtin_prefetch(found[i] + 1);
   }
-  std::sort(grams.begin(), grams.end());
-  for (std::size_t i = 0; i < grams.size();) {
-    const std::u16string_view gram = grams[i];
-    double count = 0;
-    for (; i < grams.size() && grams[i] == gram; ++i) count += 1.0;
-    if (gram.size() > NGramKey::kMaxUnits) continue;
-    // An n-gram in no table adds the same to every language: left out.
-    if (const NGramIndex::Cell* entry = index.Find(NGramKey::Pack(gram.data(), gram.size()))) fn(count, *entry);
-  }
+  // An n-gram in no table adds the same to every language: left out.
+  for (std::size_t i = 0; i < grams.size(); ++i)
+    if (found[i] != nullptr) fn(static_cast<double>(grams[i].count), *found[i]);
 }
 
 }  // namespace
@@ -68,9 +62,15 @@ void AddLogLikelihoods(const std::u16string& word, const std::size_t* positions,
   const NGramIndex& index = Languages::Instance().Index();
   const double step = index.Step();
   ForEachIndexedNGram(word, index, [&](double n, const NGramIndex::Cell& entry) {
-    for (const NGramIndex::Cell& holder : NGramIndex::Holders(entry))
-      for (std::size_t k = 0; k < count; ++k)
-        if (holder.value == positions[k]) sums[k] += n * static_cast<double>(holder.mid) * step;
+    // A language holds an n-gram at most once, and the holders are in
+    // language order.
+    const std::span<const NGramIndex::Cell> holders = NGramIndex::Holders(entry);
+    for (std::size_t k = 0; k < count; ++k) {
+      const auto holder = std::lower_bound(holders.begin(), holders.end(), positions[k],
+                                           [](const NGramIndex::Cell& c, std::size_t p) { return c.value < p; });
+      if (holder != holders.end() && holder->value == positions[k])
+        sums[k] += n * static_cast<double>(holder->mid) * step;
+    }
   });
 }
 
