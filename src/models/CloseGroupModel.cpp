@@ -39,6 +39,19 @@ std::vector<std::string> CloseGroupOf(const std::string& code) {
 
 namespace {
 
+// The entry of `key` in the word list of `group`, or null: through the word
+// model's directory, one hashed look-up.
+const WordEntry* FindInGroup(const Group& group, std::string_view key) {
+  const std::size_t table = static_cast<std::size_t>(&group - wordmodel::kGroups);
+  const std::uint32_t* posting = wordmodel::Postings(key);
+  if (posting == nullptr) return nullptr;
+  for (;; ++posting) {
+    const wordmodel::Posting p(*posting);
+    if (p.Table() == table) return &group.words[p.Entry()];
+    if (p.Table() > table || p.Last()) return nullptr;
+  }
+}
+
 // The decision among `group` given each member's n-gram term (`ngrams`, null:
 // computed here from the text).
 std::string Decide(const std::u16string& text, const std::string& leader, const Group& group, const double* given,
@@ -59,7 +72,7 @@ std::string Decide(const std::u16string& text, const std::string& leader, const 
     if (word.empty()) break;
     if (given == nullptr) AddLogLikelihoods(word, positions, group.memberCount, ngrams);
     wordmodel::ToKey(word, key);
-    const WordEntry* entry = wordmodel::FindWord(group.words, group.wordCount, key);
+    const WordEntry* entry = FindInGroup(group, key);
     if (entry == nullptr) continue;
     ++known;
     for (std::size_t m = 0; m < group.memberCount; ++m)

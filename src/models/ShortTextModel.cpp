@@ -19,31 +19,12 @@ using wordmodel::WordList;
 
 bool IsCounter(std::string_view code) { return code == "NGramCount" || code == "WordCount"; }
 
-// Every entry of every short-text list in one open-addressing table keyed by
-// its word, so that a word is looked up once for all lists instead of by a
-// binary search in each. Entries of the same word hash alike and so sit in
-// one probe run: a lookup walks that run up to the first empty slot and
-// collects every list's entry. Built once at first use (a few milliseconds,
-// 4 bytes per slot at a load under one half), read-only afterwards.
-class ShortListIndex {
+// What the scores need of each list beside its words: its registry position
+// and the term of a word it lacks, computed once at first use. The words are
+// looked up once for all lists in the word model's directory.
+class ShortLists {
  public:
-  static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
-
-  ShortListIndex() {
-    std::size_t total = 0;
-    for (std::size_t l = 0; l < wordmodel::kShortListCount; ++l) total += wordmodel::kShortLists[l].wordCount;
-    std::size_t size = 1024;
-    while (size < 2 * total + 1) size *= 2;
-    mask_ = size - 1;
-    slots_.assign(size, kEmpty);
-    for (std::uint32_t l = 0; l < wordmodel::kShortListCount; ++l) {
-      const WordList& list = wordmodel::kShortLists[l];
-      for (std::uint32_t e = 0; e < list.wordCount; ++e) {
-        std::size_t at = Hash(wordmodel::WordOf(list.words[e])) & mask_;
-        while (slots_[at] != kEmpty) at = (at + 1) & mask_;
-        slots_[at] = l << kEntryBits | e;
-      }
-    }
+  ShortLists() {
     for (std::size_t l = 0; l < wordmodel::kShortListCount; ++l) {
       positions_.push_back(PositionOf(wordmodel::kShortLists[l].code));
       absentLogs_.push_back(AbsentLog(wordmodel::kShortLists[l], kDefaultAbsentShare));
@@ -60,35 +41,29 @@ class ShortListIndex {
 
   // Each list's entry of `key` (null where the list lacks it) into `found`,
   // sized kShortListCount.
-  void Find(std::string_view key, const ListEntry** found) const {
+  static void Find(std::string_view key, const ListEntry** found) {
     std::fill(found, found + wordmodel::kShortListCount, nullptr);
-    for (std::size_t at = Hash(key) & mask_; slots_[at] != kEmpty; at = (at + 1) & mask_) {
-      const std::uint32_t slot = slots_[at];
-      const ListEntry& entry = wordmodel::kShortLists[slot >> kEntryBits].words[slot & kEntryMask];
-      if (wordmodel::WordOf(entry) == key) found[slot >> kEntryBits] = &entry;
+    const std::uint32_t* posting = wordmodel::Postings(key);
+    if (posting == nullptr) return;
+    for (;; ++posting) {
+      const wordmodel::Posting p(*posting);
+      if (p.Table() >= wordmodel::kGroupCount) {
+        const std::size_t l = p.Table() - wordmodel::kGroupCount;
+        found[l] = &wordmodel::kShortLists[l].words[p.Entry()];
+      }
+      if (p.Last()) break;
     }
   }
 
   // The lists' registry positions (kNoLanguage for a language not registered).
   const std::vector<std::size_t>& Positions() const { return positions_; }
 
-  static const ShortListIndex& Instance() {
-    static const ShortListIndex index;
-    return index;
+  static const ShortLists& Instance() {
+    static const ShortLists lists;
+    return lists;
   }
 
  private:
-  static constexpr std::uint32_t kEntryBits = 24;
-  static constexpr std::uint32_t kEntryMask = (1u << kEntryBits) - 1;
-
-  static std::size_t Hash(std::string_view key) {
-    std::uint64_t h = 0xcbf29ce484222325ull;  // FNV-1a
-    for (unsigned char c : key) h = (h ^ c) * 0x100000001b3ull;
-    return static_cast<std::size_t>(h ^ (h >> 29));
-  }
-
-  std::vector<std::uint32_t> slots_;
-  std::size_t mask_ = 0;
   std::vector<std::size_t> positions_;
   std::vector<double> absentLogs_;
 };
@@ -113,7 +88,7 @@ std::optional<std::vector<ShortTextScore>> ScoreShortText(const std::u16string& 
 
   // The lists' registry positions; a list whose table lacks a letter of the
   // words is out.
-  const ShortListIndex& index = ShortListIndex::Instance();
+  const ShortLists& index = ShortLists::Instance();
   const std::vector<std::size_t>& positions = index.Positions();
   const std::vector<char> gate = HoldsAllLetters(words);
 
@@ -124,7 +99,7 @@ std::optional<std::vector<ShortTextScore>> ScoreShortText(const std::u16string& 
   // found[w * kShortListCount + l]: word w's entry in list l, or null.
   std::vector<const ListEntry*> found(words.size() * wordmodel::kShortListCount);
   for (std::size_t w = 0; w < words.size(); ++w) index.Find(keys[w], found.data() + w * wordmodel::kShortListCount);
-  const bool defaultShare = settings.absentShare == ShortListIndex::kDefaultAbsentShare;
+  const bool defaultShare = settings.absentShare == ShortLists::kDefaultAbsentShare;
 
   std::vector<ShortTextScore> scores;
   for (std::size_t l = 0; l < wordmodel::kShortListCount; ++l) {
@@ -135,7 +110,7 @@ std::optional<std::vector<ShortTextScore>> ScoreShortText(const std::u16string& 
       const ListEntry* entry = found[w * wordmodel::kShortListCount + l];
       score += entry != nullptr ? std::log(wordmodel::FrequencyOf(entry->frequency))
                : defaultShare   ? index.DefaultAbsentLog(l)
-                                : ShortListIndex::AbsentLog(list, settings.absentShare);
+                                : ShortLists::AbsentLog(list, settings.absentShare);
     }
     scores.push_back({list.code, score});
   }

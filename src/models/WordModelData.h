@@ -5,7 +5,10 @@
 //     and, sorted by word (code-unit order), the words the model knows with
 //     each member's frequency per 10^9 words;
 //   * the short-text lists (ShortTextModel.h): for each language written in
-//     no CJK script its most frequent words, sorted, with their frequency.
+//     no CJK script its most frequent words, sorted, with their frequency;
+//   * the directory: every distinct word of all of them in one hash table,
+//     with the groups and lists that hold it, so that a word is looked up
+//     once for all of them (Postings).
 #ifndef ZERIN_MODELS_WORDMODELDATA_H_
 #define ZERIN_MODELS_WORDMODELDATA_H_
 
@@ -65,8 +68,10 @@ inline void ToKey(const std::u16string& word, std::string& out) {
 
 }  // namespace zerin::wordmodel
 
-// The words in UTF-8, one after another (embedded by the build's assembler).
+// The words in UTF-8, one after another, and the directory's slots and
+// postings (embedded by the build's assembler).
 extern "C" const char zl_wordmodel_bytes[];
+extern "C" const std::uint32_t zl_wordmodel_directory[];
 
 namespace zerin::wordmodel {
 
@@ -91,6 +96,60 @@ extern const Group kGroups[];
 extern const std::size_t kGroupCount;
 extern const WordList kShortLists[];
 extern const std::size_t kShortListCount;
+
+// The directory: slotCount 32-bit slots (a power of two, at most two thirds
+// used; 0 is empty, otherwise the top 32 - idBits bits of the word's hash
+// above its first posting's number plus one), then postingCount postings.
+// A posting names one table that holds the word and the word's entry there:
+// the tables are the groups (0 to kGroupCount - 1), then the lists; a word's
+// postings are contiguous, in table order, the last one marked.
+struct DirectoryShape {
+  std::size_t slotCount, postingCount;
+  unsigned idBits;
+};
+extern const DirectoryShape kDirectory;
+
+class Posting {
+ public:
+  explicit Posting(std::uint32_t bits) : bits_(bits) {}
+  std::size_t Table() const { return bits_ >> 24 & 0x7Fu; }
+  std::size_t Entry() const { return bits_ & 0xFFFFFFu; }
+  bool Last() const { return (bits_ >> 31) != 0; }
+
+ private:
+  std::uint32_t bits_;
+};
+
+// The hash of a key (FNV-1a of its bytes, folded), as zl_wordmodel_compiler
+// builds the directory with.
+inline std::uint64_t HashKey(std::string_view key) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  for (unsigned char c : key) h = (h ^ c) * 0x100000001b3ull;
+  return h ^ (h >> 29);
+}
+
+// The word of the entry a posting names.
+inline std::string_view WordOf(Posting p) {
+  return p.Table() < kGroupCount ? WordOf(kGroups[p.Table()].words[p.Entry()])
+                                 : WordOf(kShortLists[p.Table() - kGroupCount].words[p.Entry()]);
+}
+
+// The postings of `key` (null when no group or list holds it): read from
+// the first on up to the one marked last.
+inline const std::uint32_t* Postings(std::string_view key) {
+  const std::uint32_t* const slots = zl_wordmodel_directory;
+  const std::size_t mask = kDirectory.slotCount - 1;
+  const unsigned idBits = kDirectory.idBits;
+  const std::uint64_t hash = HashKey(key);
+  const std::uint32_t tag = static_cast<std::uint32_t>(hash >> (32 + idBits));
+  const std::uint32_t idMask = (std::uint32_t{1} << idBits) - 1;
+  for (std::size_t at = hash & mask; slots[at] != 0; at = (at + 1) & mask) {
+    if (slots[at] >> idBits != tag) continue;
+    const std::uint32_t* first = slots + kDirectory.slotCount + ((slots[at] & idMask) - 1);
+    if (WordOf(Posting(*first)) == key) return first;
+  }
+  return nullptr;
+}
 
 }  // namespace zerin::wordmodel
 
