@@ -39,11 +39,10 @@ std::vector<std::string> CloseGroupOf(const std::string& code) {
 
 namespace {
 
-// The entry of `key` in the word list of `group`, or null: through the word
-// model's directory, one hashed look-up.
-const WordEntry* FindInGroup(const Group& group, std::string_view key) {
+// The entry in the word list of `group` of the word with these postings of
+// the word model's directory (null: no list holds it), or null.
+const WordEntry* InGroup(const Group& group, const std::uint32_t* posting) {
   const std::size_t table = static_cast<std::size_t>(&group - wordmodel::kGroups);
-  const std::uint32_t* posting = wordmodel::Postings(key);
   if (posting == nullptr) return nullptr;
   for (;; ++posting) {
     const wordmodel::Posting p(*posting);
@@ -65,6 +64,12 @@ std::string Decide(const std::u16string& text, const std::string& leader, const 
   }
   double words[kMaxMembers] = {};
   std::size_t known = 0;
+  // The words' keys one after another (ends[i] closes word i), looked up in
+  // batches afterwards.
+  thread_local std::string keys;
+  thread_local std::vector<std::size_t> ends;
+  keys.clear();
+  ends.clear();
   std::u16string word;
   std::string key;
   for (std::size_t position = 0;;) {
@@ -72,11 +77,25 @@ std::string Decide(const std::u16string& text, const std::string& leader, const 
     if (word.empty()) break;
     if (given == nullptr) AddLogLikelihoods(word, positions, group.memberCount, ngrams);
     wordmodel::ToKey(word, key);
-    const WordEntry* entry = FindInGroup(group, key);
-    if (entry == nullptr) continue;
-    ++known;
-    for (std::size_t m = 0; m < group.memberCount; ++m)
-      words[m] += std::log(wordmodel::FrequencyOf(entry->frequency[m]) + settings.smoothing);
+    keys += key;
+    ends.push_back(keys.size());
+  }
+  std::string_view batch[wordmodel::kBatchKeys];
+  const std::uint32_t* found[wordmodel::kBatchKeys];
+  for (std::size_t first = 0; first < ends.size(); first += wordmodel::kBatchKeys) {
+    const std::size_t count = std::min(wordmodel::kBatchKeys, ends.size() - first);
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::size_t begin = first + k == 0 ? 0 : ends[first + k - 1];
+      batch[k] = std::string_view(keys).substr(begin, ends[first + k] - begin);
+    }
+    wordmodel::FindPostings(batch, count, found);
+    for (std::size_t k = 0; k < count; ++k) {
+      const WordEntry* entry = InGroup(group, found[k]);
+      if (entry == nullptr) continue;
+      ++known;
+      for (std::size_t m = 0; m < group.memberCount; ++m)
+        words[m] += std::log(wordmodel::FrequencyOf(entry->frequency[m]) + settings.smoothing);
+    }
   }
   if (known == 0) return leader;
   for (std::size_t m = 0; m < group.memberCount; ++m)

@@ -151,6 +151,47 @@ inline const std::uint32_t* Postings(std::string_view key) {
   return nullptr;
 }
 
+// Postings(keys[i]) into out[i] for up to kBatchKeys keys at once: each step
+// of the look-ups (slot, posting, entry, word) is fetched for every key
+// before the next step reads it, so that their memory latencies overlap.
+inline constexpr std::size_t kBatchKeys = 64;
+inline void FindPostings(const std::string_view* keys, std::size_t count, const std::uint32_t** out) {
+  const std::uint32_t* const slots = zl_wordmodel_directory;
+  const std::size_t mask = kDirectory.slotCount - 1;
+  const unsigned idBits = kDirectory.idBits;
+  const std::uint32_t idMask = (std::uint32_t{1} << idBits) - 1;
+  std::uint64_t hashes[kBatchKeys];
+  count = std::min(count, kBatchKeys);
+  for (std::size_t i = 0; i < count; ++i) {
+    hashes[i] = HashKey(keys[i]);
+    __builtin_prefetch(slots + (hashes[i] & mask));
+  }
+  // The first slot of the key's run whose tag matches: its posting.
+  for (std::size_t i = 0; i < count; ++i) {
+    out[i] = nullptr;
+    const std::uint32_t tag = static_cast<std::uint32_t>(hashes[i] >> (32 + idBits));
+    for (std::size_t at = hashes[i] & mask; slots[at] != 0; at = (at + 1) & mask) {
+      if (slots[at] >> idBits != tag) continue;
+      out[i] = slots + kDirectory.slotCount + ((slots[at] & idMask) - 1);
+      __builtin_prefetch(out[i]);
+      break;
+    }
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    if (out[i] == nullptr) continue;
+    const Posting p(*out[i]);
+    const void* entry = p.Table() < kGroupCount
+                            ? static_cast<const void*>(&kGroups[p.Table()].words[p.Entry()])
+                            : static_cast<const void*>(&kShortLists[p.Table() - kGroupCount].words[p.Entry()]);
+    __builtin_prefetch(entry);
+  }
+  for (std::size_t i = 0; i < count; ++i)
+    if (out[i] != nullptr) __builtin_prefetch(WordOf(Posting(*out[i])).data());
+  // A tag shared by another word (rare): the full look-up.
+  for (std::size_t i = 0; i < count; ++i)
+    if (out[i] != nullptr && WordOf(Posting(*out[i])) != keys[i]) out[i] = Postings(keys[i]);
+}
+
 }  // namespace zerin::wordmodel
 
 #endif  // ZERIN_MODELS_WORDMODELDATA_H_

@@ -59,13 +59,13 @@ const StopWordMap& DefaultStopWords() {
 // The language DetectLanguage answers from the scorer's list: the first entry,
 // or a later one with a greater value that is still below 0 (the counters
 // never are).
-std::string ChosenLanguage(const LanguageScores& scores) {
+std::string ChosenLanguage(const ScoreList& scores) {
   std::size_t chosen = 0;
   for (std::size_t i = 1; i < scores.Size(); ++i) {
     const double value = scores.At(i).value;
     if (value > scores.At(chosen).value && value < 0.0) chosen = i;
   }
-  return NarrowCode(scores.At(chosen).name);
+  return NarrowCode(*scores.At(chosen).name);
 }
 
 using Bounds = std::span<const FastScorer::LanguageBounds>;
@@ -224,7 +224,7 @@ Detection DetectWellFormed(const std::u16string& text, const DetectOptions& opti
     // leads after a few words (with temperatures fitted apart): four words
     // calibrate as well as the whole text (one does not) at a fraction of
     // the cost.
-    LanguageScores scores;
+    ScoreList scores;
     tZerinLanguageResult result = ResultUndetermined;
     Bounds bounds;
     std::uint32_t threshold = 0;
@@ -240,7 +240,7 @@ Detection DetectWellFormed(const std::u16string& text, const DetectOptions& opti
       state.listed.clear();
       if (bounds.empty() && scores.Size() > 2) {
         for (std::size_t i = 0; i + 2 < scores.Size(); ++i)
-          state.listed.push_back({&scores.At(i).name, scores.At(i).value, scores.At(i).value, scores.At(i).value});
+          state.listed.push_back({scores.At(i).name, scores.At(i).value, scores.At(i).value, scores.At(i).value});
         bounds = state.listed;
       }
     };
