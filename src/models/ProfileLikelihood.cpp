@@ -26,42 +26,76 @@ std::size_t PositionOf(std::string_view code) {
 
 namespace {
 
-// Calls fn(count, cell) for each n-gram of ExtractNGrams that the index holds,
-// in the bag's order (sorted, each once with its count): the scorer's own bag
-// of the word, whose index slots are all fetched before the first look-up so
-// that the probes' memory latencies overlap.
+// Looks up `grams` (found gets their entries, null where the background
+// lacks one) and calls fn(count, entry) for each found one in turn.
 template <class Fn>
-void ForEachIndexedNGram(const std::u16string& word, const NGramIndex& index, Fn&& fn) {
-  if (word.empty()) return;
-  thread_local WordBag bag;
-  thread_local std::vector<const NGramIndex::Cell*> found;
-  const std::span<const WordBag::Entry> grams = bag.Of(word);
-  for (const WordBag::Entry& gram : grams) index.PrefetchSlot(gram.key);
-  found.resize(grams.size());
-  for (std::size_t i = 0; i < grams.size(); ++i) {
+void LookUpAndCall(const std::vector<WordBag::Entry>& grams, const NGramIndex& index,
+                   std::vector<const NGramIndex::Cell*>& found, Fn&& fn) {
+  constexpr std::size_t kAhead = 16;
+  const std::size_t n = grams.size();
+  for (std::size_t i = 0; i < std::min(n, kAhead); ++i) index.PrefetchSlot(grams[i].key);
+  found.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) index.PrefetchSlot(grams[i + kAhead].key);
     found[i] = index.Find(grams[i].key);
     if (found[i] != nullptr) __builtin_prefetch(found[i] + 1);
   }
   // An n-gram in no table adds the same to every language: left out.
-  for (std::size_t i = 0; i < grams.size(); ++i)
+  for (std::size_t i = 0; i < n; ++i)
     if (found[i] != nullptr) fn(static_cast<double>(grams[i].count), *found[i]);
+}
+
+// Calls fn(count, cell) for each n-gram of ExtractNGrams that the index holds,
+// word after word and in each word's bag order (sorted, each once with its
+// count): the scorer's own bag of the word. The index slots are fetched a
+// few n-grams ahead of their look-ups and every entry of a run of words
+// found before the first call, so that the probes' memory latencies overlap.
+template <class Fn>
+void ForEachIndexedNGram(std::span<const std::u16string> words, const NGramIndex& index, Fn&& fn) {
+  constexpr std::size_t kRun = 2048;  // n-grams looked up together
+  thread_local WordBag bag;
+  thread_local std::vector<WordBag::Entry> grams;
+  thread_local std::vector<const NGramIndex::Cell*> found;
+  for (std::size_t w = 0; w < words.size();) {
+    grams.clear();
+    for (; w < words.size() && grams.size() < kRun; ++w) {
+      const std::span<const WordBag::Entry> of = bag.Of(words[w]);
+      grams.insert(grams.end(), of.begin(), of.end());
+    }
+    LookUpAndCall(grams, index, found, fn);
+  }
+  // A thread keeps little between calls, whatever the words were.
+  if (grams.capacity() > 2 * kRun) {
+    std::vector<WordBag::Entry>().swap(grams);
+    std::vector<const NGramIndex::Cell*>().swap(found);
+  }
+  bag.ReleaseBuffersPast(kRun * sizeof(WordBag::Entry));
 }
 
 }  // namespace
 
 void AddLogLikelihoods(const std::u16string& word, std::vector<double>& sums) {
+  AddLogLikelihoods(std::span(&word, 1), sums);
+}
+
+void AddLogLikelihoods(std::span<const std::u16string> words, std::vector<double>& sums) {
   const NGramIndex& index = Languages::Instance().Index();
   const double step = index.Step();
-  ForEachIndexedNGram(word, index, [&](double count, const NGramIndex::Cell& entry) {
+  ForEachIndexedNGram(words, index, [&](double count, const NGramIndex::Cell& entry) {
     for (const NGramIndex::Cell& holder : NGramIndex::Holders(entry))
       if (holder.value < sums.size()) sums[holder.value] += count * static_cast<double>(holder.mid) * step;
   });
 }
 
 void AddLogLikelihoods(const std::u16string& word, const std::size_t* positions, std::size_t count, double* sums) {
+  AddLogLikelihoods(std::span(&word, 1), positions, count, sums);
+}
+
+void AddLogLikelihoods(std::span<const std::u16string> words, const std::size_t* positions, std::size_t count,
+                       double* sums) {
   const NGramIndex& index = Languages::Instance().Index();
   const double step = index.Step();
-  ForEachIndexedNGram(word, index, [&](double n, const NGramIndex::Cell& entry) {
+  ForEachIndexedNGram(words, index, [&](double n, const NGramIndex::Cell& entry) {
     // A language holds an n-gram at most once, and the holders are in
     // language order.
     const std::span<const NGramIndex::Cell> holders = NGramIndex::Holders(entry);

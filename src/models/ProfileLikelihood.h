@@ -13,6 +13,7 @@
 #define ZERIN_MODELS_PROFILELIKELIHOOD_H_
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,12 @@ void AddLogLikelihoods(const std::u16string& word, std::vector<double>& sums);
 // terms of positions[k], added in the same order as above (so to the same
 // value).
 void AddLogLikelihoods(const std::u16string& word, const std::size_t* positions, std::size_t count, double* sums);
+
+// Both for every word of `words` in turn: the same sums as one call per word
+// in that order, with the look-ups of all the words' n-grams overlapped.
+void AddLogLikelihoods(std::span<const std::u16string> words, std::vector<double>& sums);
+void AddLogLikelihoods(std::span<const std::u16string> words, const std::size_t* positions, std::size_t count,
+                       double* sums);
 
 // For each registry position: whether that language's table holds every
 // letter of the words as a unigram (the letters of its script).

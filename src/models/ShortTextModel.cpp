@@ -94,7 +94,7 @@ std::optional<std::vector<ShortTextScore>> ScoreShortText(const std::u16string& 
 
   // Each word's n-grams once, for every language.
   std::vector<double> ngrams(gate.size(), 0.0);
-  for (const std::u16string& w : words) AddLogLikelihoods(w, ngrams);
+  AddLogLikelihoods(words, ngrams);
 
   // found[w * kShortListCount + l]: word w's entry in list l, or null.
   std::vector<const ListEntry*> found(words.size() * wordmodel::kShortListCount);
