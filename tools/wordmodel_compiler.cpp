@@ -5,9 +5,9 @@
 //   <out>/WordModelData.cpp   the groups, lists and their entries;
 //   <out>/WordModelBytes.bin  the words' UTF-8 bytes, one after another;
 //   <out>/WordModelDirectory.bin  the directory of every distinct word: its
-//                             hash slots, then its postings (which groups and
-//                             lists hold it), 32-bit words in the build
-//                             machine's byte order;
+//                             hash slots, then each word's place and postings
+//                             (which groups and lists hold it), 32-bit words
+//                             in the build machine's byte order;
 //   <out>/WordModelBytes.S    assembler that embeds both as zl_wordmodel_bytes
 //                             and zl_wordmodel_directory.
 //
@@ -119,40 +119,46 @@ std::uint64_t HashWord(const std::string& word) {
 
 // The directory of models/WordModelData.h: every distinct word once in an
 // open-addressing table of 32-bit slots (0 empty; otherwise the hash's top
-// bits above the number of the word's first posting plus one), then the
-// postings, one 32-bit word per table that holds the word, in table order
-// (the groups, then the lists): bit 31 marks a word's last posting, bits 24
-// to 30 give the table, bits 0 to 23 the entry in it.
+// bits above the number of the word's record plus one), then the records: the
+// word's place in the bytes (offset, and its length in the top 8 bits), then
+// one posting per table that holds the word, in table order (the groups, then
+// the lists): bit 31 marks the word's last posting, bits 24 to 30 give the
+// table, bits 0 to 23 the word's entry in a group or its frequency in a list.
 struct Directory {
-  std::vector<std::uint32_t> slots, postings;
+  std::vector<std::uint32_t> slots, records;
   unsigned idBits = 0;
 };
 
-Directory BuildDirectory(const std::vector<const Group*>& tables, const std::string& where) {
+Directory BuildDirectory(const std::vector<const Group*>& tables, std::size_t groupCount,
+                         const std::map<std::string, std::uint64_t>& offsets, const std::string& where) {
   // Each distinct word's postings, in table order.
   std::map<std::string, std::vector<std::uint32_t>> byWord;
   if (tables.size() > 127) Fail(where, "more than 127 groups and lists");
   for (std::uint32_t t = 0; t < tables.size(); ++t) {
-    if (tables[t]->words.size() > 0xFFFFFFu) Fail(where, "a list of more than 2^24 words");
-    for (std::uint32_t e = 0; e < tables[t]->words.size(); ++e) byWord[tables[t]->words[e].utf8].push_back(t << 24 | e);
+    if (tables[t]->words.size() > 0xFFFFFFu) Fail(where, "a group of more than 2^24 words");
+    for (std::uint32_t e = 0; e < tables[t]->words.size(); ++e) {
+      const Word& w = tables[t]->words[e];
+      byWord[w.utf8].push_back(t << 24 | (t < groupCount ? e : w.frequency[0]));
+    }
   }
   Directory d;
-  std::vector<std::pair<std::uint64_t, std::uint32_t>> firsts;  // hash, first posting
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> records;  // hash, record
   for (auto& [word, postings] : byWord) {
-    firsts.emplace_back(HashWord(word), static_cast<std::uint32_t>(d.postings.size()));
+    records.emplace_back(HashWord(word), static_cast<std::uint32_t>(d.records.size()));
+    d.records.push_back(static_cast<std::uint32_t>(offsets.at(word) | word.size() << 24));
     postings.back() |= 0x80000000u;
-    d.postings.insert(d.postings.end(), postings.begin(), postings.end());
+    d.records.insert(d.records.end(), postings.begin(), postings.end());
   }
-  while ((std::uint64_t{1} << d.idBits) < d.postings.size() + 1) ++d.idBits;
+  while ((std::uint64_t{1} << d.idBits) < d.records.size() + 1) ++d.idBits;
   if (d.idBits > 24) Fail(where, "more than 2^24 postings");
   std::size_t size = 1024;
-  while (size < firsts.size() + firsts.size() / 2) size *= 2;  // at most two thirds full
+  while (size < records.size() + records.size() / 2) size *= 2;  // at most two thirds full
   d.slots.assign(size, 0);
   const unsigned tagBits = 32 - d.idBits;
-  for (const auto& [hash, first] : firsts) {
+  for (const auto& [hash, record] : records) {
     std::size_t at = hash & (size - 1);
     while (d.slots[at] != 0) at = (at + 1) & (size - 1);
-    d.slots[at] = static_cast<std::uint32_t>(hash >> (64 - tagBits)) << d.idBits | (first + 1);
+    d.slots[at] = static_cast<std::uint32_t>(hash >> (64 - tagBits)) << d.idBits | (record + 1);
   }
   return d;
 }
@@ -196,11 +202,11 @@ int main(int argc, char** argv) {
   std::vector<const Group*> tables;
   for (const auto* set : {&groups, &lists})
     for (const Group& g : *set) tables.push_back(&g);
-  const Directory directory = BuildDirectory(tables, outDir);
-  std::string directoryBytes(4 * (directory.slots.size() + directory.postings.size()), '\0');
+  const Directory directory = BuildDirectory(tables, groups.size(), offsets, outDir);
+  std::string directoryBytes(4 * (directory.slots.size() + directory.records.size()), '\0');
   std::memcpy(directoryBytes.data(), directory.slots.data(), 4 * directory.slots.size());
-  std::memcpy(directoryBytes.data() + 4 * directory.slots.size(), directory.postings.data(),
-              4 * directory.postings.size());
+  std::memcpy(directoryBytes.data() + 4 * directory.slots.size(), directory.records.data(),
+              4 * directory.records.size());
   WriteFile(outDir + "/WordModelBytes.bin", bytes);
   WriteFile(outDir + "/WordModelDirectory.bin", directoryBytes);
   auto embed = [&outDir](const std::string& symbol, const std::string& file, std::size_t size) {
@@ -256,7 +262,7 @@ int main(int argc, char** argv) {
         << "},\n";
   if (lists.empty()) out << "  {\"\", nullptr, 0, 0},\n";
   out << "};\n\nconst std::size_t kShortListCount = " << lists.size() << ";\n\n";
-  out << "const DirectoryShape kDirectory = {" << directory.slots.size() << ", " << directory.postings.size() << ", "
+  out << "const DirectoryShape kDirectory = {" << directory.slots.size() << ", " << directory.records.size() << ", "
       << directory.idBits << "};\n\n}  // namespace zerin::wordmodel\n";
 
   WriteFile(outDir + "/WordModelData.cpp", out.str());

@@ -39,12 +39,12 @@ std::vector<std::string> CloseGroupOf(const std::string& code) {
 
 namespace {
 
-// The entry in the word list of `group` of the word with these postings of
-// the word model's directory (null: no list holds it), or null.
-const WordEntry* InGroup(const Group& group, const std::uint32_t* posting) {
+// The entry in the word list of `group` of the word with this record of the
+// word model's directory (null: no list holds it), or null.
+const WordEntry* InGroup(const Group& group, const std::uint32_t* record) {
   const std::size_t table = static_cast<std::size_t>(&group - wordmodel::kGroups);
-  if (posting == nullptr) return nullptr;
-  for (;; ++posting) {
+  if (record == nullptr) return nullptr;
+  for (const std::uint32_t* posting = record + 1;; ++posting) {
     const wordmodel::Posting p(*posting);
     if (p.Table() == table) return &group.words[p.Entry()];
     if (p.Table() > table || p.Last()) return nullptr;
@@ -83,7 +83,7 @@ std::string Decide(const std::u16string& text, const std::string& leader, const 
     }
     if (given == nullptr) AddLogLikelihoods(std::span(batch).first(n), positions, group.memberCount, ngrams);
     for (std::size_t k = 0; k < n; ++k) views[k] = std::string_view(keys).substr(k == 0 ? 0 : ends[k - 1], ends[k] - (k == 0 ? 0 : ends[k - 1]));
-    wordmodel::FindPostings(views, n, found);
+    wordmodel::FindRecords(views, n, found);
     for (std::size_t k = 0; k < n; ++k) {
       const WordEntry* entry = InGroup(group, found[k]);
       if (entry == nullptr) continue;

@@ -39,18 +39,16 @@ class ShortLists {
   double DefaultAbsentLog(std::size_t l) const { return absentLogs_[l]; }
   static constexpr double kDefaultAbsentShare = ShortTextSettings{}.absentShare;
 
-  // Each list's entry of `key` (null where the list lacks it) into `found`,
-  // sized kShortListCount.
-  static void Find(std::string_view key, const ListEntry** found) {
-    std::fill(found, found + wordmodel::kShortListCount, nullptr);
-    const std::uint32_t* posting = wordmodel::Postings(key);
-    if (posting == nullptr) return;
-    for (;; ++posting) {
+  // Each list's quantised frequency of the word whose directory record is
+  // `record` (null: no list holds it) into `found`, sized kShortListCount;
+  // kAbsent where the list lacks the word.
+  static constexpr std::int32_t kAbsent = -1;
+  static void Find(const std::uint32_t* record, std::int32_t* found) {
+    std::fill(found, found + wordmodel::kShortListCount, kAbsent);
+    if (record == nullptr) return;
+    for (const std::uint32_t* posting = record + 1;; ++posting) {
       const wordmodel::Posting p(*posting);
-      if (p.Table() >= wordmodel::kGroupCount) {
-        const std::size_t l = p.Table() - wordmodel::kGroupCount;
-        found[l] = &wordmodel::kShortLists[l].words[p.Entry()];
-      }
+      if (p.Table() >= wordmodel::kGroupCount) found[p.Table() - wordmodel::kGroupCount] = p.Frequency();
       if (p.Last()) break;
     }
   }
@@ -84,7 +82,14 @@ std::optional<std::vector<ShortTextScore>> ScoreShortText(const std::u16string& 
   if (words.empty()) return std::nullopt;
 
   std::vector<std::string> keys(words.size());
-  for (std::size_t w = 0; w < words.size(); ++w) wordmodel::ToKey(words[w], keys[w]);
+  std::vector<std::string_view> views(words.size());
+  for (std::size_t w = 0; w < words.size(); ++w) {
+    wordmodel::ToKey(words[w], keys[w]);
+    views[w] = keys[w];
+  }
+  std::vector<const std::uint32_t*> records(words.size());
+  for (std::size_t w = 0; w < words.size(); w += wordmodel::kBatchKeys)
+    wordmodel::FindRecords(views.data() + w, words.size() - w, records.data() + w);
 
   // The lists' registry positions; a list whose table lacks a letter of the
   // words is out.
@@ -96,9 +101,9 @@ std::optional<std::vector<ShortTextScore>> ScoreShortText(const std::u16string& 
   std::vector<double> ngrams(gate.size(), 0.0);
   AddLogLikelihoods(words, ngrams);
 
-  // found[w * kShortListCount + l]: word w's entry in list l, or null.
-  std::vector<const ListEntry*> found(words.size() * wordmodel::kShortListCount);
-  for (std::size_t w = 0; w < words.size(); ++w) index.Find(keys[w], found.data() + w * wordmodel::kShortListCount);
+  // found[w * kShortListCount + l]: word w's frequency in list l, or kAbsent.
+  std::vector<std::int32_t> found(words.size() * wordmodel::kShortListCount);
+  for (std::size_t w = 0; w < words.size(); ++w) index.Find(records[w], found.data() + w * wordmodel::kShortListCount);
   const bool defaultShare = settings.absentShare == ShortLists::kDefaultAbsentShare;
 
   std::vector<ShortTextScore> scores;
@@ -107,10 +112,11 @@ std::optional<std::vector<ShortTextScore>> ScoreShortText(const std::u16string& 
     const WordList& list = wordmodel::kShortLists[l];
     double score = settings.prior * ngrams[positions[l]];
     for (std::size_t w = 0; w < words.size(); ++w) {
-      const ListEntry* entry = found[w * wordmodel::kShortListCount + l];
-      score += entry != nullptr ? std::log(wordmodel::FrequencyOf(entry->frequency))
-               : defaultShare   ? index.DefaultAbsentLog(l)
-                                : ShortLists::AbsentLog(list, settings.absentShare);
+      const std::int32_t frequency = found[w * wordmodel::kShortListCount + l];
+      score += frequency != ShortLists::kAbsent
+                   ? std::log(wordmodel::FrequencyOf(static_cast<std::uint16_t>(frequency)))
+               : defaultShare ? index.DefaultAbsentLog(l)
+                              : ShortLists::AbsentLog(list, settings.absentShare);
     }
     scores.push_back({list.code, score});
   }

@@ -8,7 +8,7 @@
 //     no CJK script its most frequent words, sorted, with their frequency;
 //   * the directory: every distinct word of all of them in one hash table,
 //     with the groups and lists that hold it, so that a word is looked up
-//     once for all of them (Postings).
+//     once for all of them (FindRecord).
 #ifndef ZERIN_MODELS_WORDMODELDATA_H_
 #define ZERIN_MODELS_WORDMODELDATA_H_
 
@@ -99,12 +99,14 @@ extern const std::size_t kShortListCount;
 
 // The directory: slotCount 32-bit slots (a power of two, at most two thirds
 // used; 0 is empty, otherwise the top 32 - idBits bits of the word's hash
-// above its first posting's number plus one), then postingCount postings.
-// A posting names one table that holds the word and the word's entry there:
-// the tables are the groups (0 to kGroupCount - 1), then the lists; a word's
-// postings are contiguous, in table order, the last one marked.
+// above the number of its record plus one), then recordWords 32-bit words of
+// records. A word's record is its place in kBytes (the offset, its length in
+// the top 8 bits), then one posting per table that holds the word, in table
+// order, the last one marked: the tables are the groups (0 to kGroupCount -
+// 1), then the lists. A group's posting gives the word's entry in the group,
+// a list's the word's frequency there, so that the lists need not be read.
 struct DirectoryShape {
-  std::size_t slotCount, postingCount;
+  std::size_t slotCount, recordWords;
   unsigned idBits;
 };
 extern const DirectoryShape kDirectory;
@@ -113,7 +115,10 @@ class Posting {
  public:
   explicit Posting(std::uint32_t bits) : bits_(bits) {}
   std::size_t Table() const { return bits_ >> 24 & 0x7Fu; }
+  // The word's entry in a group.
   std::size_t Entry() const { return bits_ & 0xFFFFFFu; }
+  // The word's quantised frequency in a list.
+  std::uint16_t Frequency() const { return static_cast<std::uint16_t>(bits_); }
   bool Last() const { return (bits_ >> 31) != 0; }
 
  private:
@@ -128,15 +133,14 @@ inline std::uint64_t HashKey(std::string_view key) {
   return h ^ (h >> 29);
 }
 
-// The word of the entry a posting names.
-inline std::string_view WordOf(Posting p) {
-  return p.Table() < kGroupCount ? WordOf(kGroups[p.Table()].words[p.Entry()])
-                                 : WordOf(kShortLists[p.Table() - kGroupCount].words[p.Entry()]);
+// The word of a record.
+inline std::string_view WordOfRecord(const std::uint32_t* record) {
+  return {kBytes + (*record & 0xFFFFFFu), static_cast<std::size_t>(*record >> 24)};
 }
 
-// The postings of `key` (null when no group or list holds it): read from
-// the first on up to the one marked last.
-inline const std::uint32_t* Postings(std::string_view key) {
+// The record of `key`, or null when no group or list holds it: its postings
+// follow, from record + 1 up to the one marked last.
+inline const std::uint32_t* FindRecord(std::string_view key) {
   const std::uint32_t* const slots = zl_wordmodel_directory;
   const std::size_t mask = kDirectory.slotCount - 1;
   const unsigned idBits = kDirectory.idBits;
@@ -145,17 +149,17 @@ inline const std::uint32_t* Postings(std::string_view key) {
   const std::uint32_t idMask = (std::uint32_t{1} << idBits) - 1;
   for (std::size_t at = hash & mask; slots[at] != 0; at = (at + 1) & mask) {
     if (slots[at] >> idBits != tag) continue;
-    const std::uint32_t* first = slots + kDirectory.slotCount + ((slots[at] & idMask) - 1);
-    if (WordOf(Posting(*first)) == key) return first;
+    const std::uint32_t* record = slots + kDirectory.slotCount + ((slots[at] & idMask) - 1);
+    if (WordOfRecord(record) == key) return record;
   }
   return nullptr;
 }
 
-// Postings(keys[i]) into out[i] for up to kBatchKeys keys at once: each step
-// of the look-ups (slot, posting, entry, word) is fetched for every key
-// before the next step reads it, so that their memory latencies overlap.
+// FindRecord(keys[i]) into out[i] for up to kBatchKeys keys at once: each
+// step of the look-ups (slot, record, word) is fetched for every key before
+// the next step reads it, so that their memory latencies overlap.
 inline constexpr std::size_t kBatchKeys = 64;
-inline void FindPostings(const std::string_view* keys, std::size_t count, const std::uint32_t** out) {
+inline void FindRecords(const std::string_view* keys, std::size_t count, const std::uint32_t** out) {
   const std::uint32_t* const slots = zl_wordmodel_directory;
   const std::size_t mask = kDirectory.slotCount - 1;
   const unsigned idBits = kDirectory.idBits;
@@ -166,7 +170,7 @@ inline void FindPostings(const std::string_view* keys, std::size_t count, const 
     hashes[i] = HashKey(keys[i]);
     __builtin_prefetch(slots + (hashes[i] & mask));
   }
-  // The first slot of the key's run whose tag matches: its posting.
+  // The first slot of the key's run whose tag matches: its record.
   for (std::size_t i = 0; i < count; ++i) {
     out[i] = nullptr;
     const std::uint32_t tag = static_cast<std::uint32_t>(hashes[i] >> (32 + idBits));
@@ -177,19 +181,11 @@ inline void FindPostings(const std::string_view* keys, std::size_t count, const 
       break;
     }
   }
-  for (std::size_t i = 0; i < count; ++i) {
-    if (out[i] == nullptr) continue;
-    const Posting p(*out[i]);
-    const void* entry = p.Table() < kGroupCount
-                            ? static_cast<const void*>(&kGroups[p.Table()].words[p.Entry()])
-                            : static_cast<const void*>(&kShortLists[p.Table() - kGroupCount].words[p.Entry()]);
-    __builtin_prefetch(entry);
-  }
   for (std::size_t i = 0; i < count; ++i)
-    if (out[i] != nullptr) __builtin_prefetch(WordOf(Posting(*out[i])).data());
+    if (out[i] != nullptr) __builtin_prefetch(WordOfRecord(out[i]).data());
   // A tag shared by another word (rare): the full look-up.
   for (std::size_t i = 0; i < count; ++i)
-    if (out[i] != nullptr && WordOf(Posting(*out[i])) != keys[i]) out[i] = Postings(keys[i]);
+    if (out[i] != nullptr && WordOfRecord(out[i]) != keys[i]) out[i] = FindRecord(keys[i]);
 }
 
 }  // namespace zerin::wordmodel
