@@ -2,7 +2,6 @@
 #include "models/ProfileLikelihood.h"
 
 #include <algorithm>
-#include <set>
 #include <string_view>
 
 #include "detect/WordBag.h"
@@ -108,14 +107,19 @@ void AddLogLikelihoods(std::span<const std::u16string> words, const std::size_t*
   });
 }
 
-std::vector<char> HoldsAllLetters(const std::vector<std::u16string>& words) {
+void HoldsAllLetters(std::span<const std::u16string> words, std::vector<char>& holds) {
   const NGramIndex& index = Languages::Instance().Index();
-  std::vector<char> holds(Languages::Instance().Entries().size(), 1);
-  std::set<char16_t> letters;
+  holds.assign(Languages::Instance().Entries().size(), 1);
+  // The distinct letters, each looked up once.
+  thread_local std::u16string letters;
+  thread_local std::vector<char> has;
+  letters.clear();
   for (const std::u16string& w : words)
     for (char16_t u : w)
-      if (pal::IsWAlpha(u)) letters.insert(u);
-  std::vector<char> has(holds.size());
+      if (pal::IsWAlpha(u)) letters.push_back(u);
+  std::sort(letters.begin(), letters.end());
+  letters.erase(std::unique(letters.begin(), letters.end()), letters.end());
+  has.resize(holds.size());
   for (char16_t u : letters) {
     std::fill(has.begin(), has.end(), 0);
     if (const NGramIndex::Cell* entry = index.Find(NGramKey::Pack(&u, 1)))
@@ -123,7 +127,7 @@ std::vector<char> HoldsAllLetters(const std::vector<std::u16string>& words) {
         if (holder.value < has.size()) has[holder.value] = 1;
     for (std::size_t i = 0; i < holds.size(); ++i) holds[i] = static_cast<char>(holds[i] && has[i]);
   }
-  return holds;
+  if (letters.capacity() > 4096) std::u16string().swap(letters);
 }
 
 }  // namespace zerin

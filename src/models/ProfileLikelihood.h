@@ -44,9 +44,9 @@ void AddLogLikelihoods(std::span<const std::u16string> words, std::vector<double
 void AddLogLikelihoods(std::span<const std::u16string> words, const std::size_t* positions, std::size_t count,
                        double* sums);
 
-// For each registry position: whether that language's table holds every
-// letter of the words as a unigram (the letters of its script).
-std::vector<char> HoldsAllLetters(const std::vector<std::u16string>& words);
+// For each registry position, into `holds`: whether that language's table
+// holds every letter of the words as a unigram (the letters of its script).
+void HoldsAllLetters(std::span<const std::u16string> words, std::vector<char>& holds);
 
 }  // namespace zerin
 

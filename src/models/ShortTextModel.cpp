@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "detect/Tokenizer.h"
@@ -14,7 +15,6 @@
 namespace zerin {
 namespace {
 
-using wordmodel::ListEntry;
 using wordmodel::WordList;
 
 bool IsCounter(std::string_view code) { return code == "NGramCount" || code == "WordCount"; }
@@ -66,44 +66,76 @@ class ShortLists {
   std::vector<double> absentLogs_;
 };
 
+// The working buffers of a thread's decisions, reused from call to call.
+struct Buffers {
+  std::vector<std::u16string> words;
+  std::vector<std::string> keys;
+  std::vector<std::string_view> views;
+  std::vector<const std::uint32_t*> records;
+  std::vector<char> gate;
+  std::vector<double> ngrams;
+  std::vector<std::int32_t> found;
+
+  // Gives back what a long word left, so that a thread keeps little.
+  void Trim() {
+    constexpr std::size_t kKeptUnits = 4096;
+    for (std::u16string& w : words)
+      if (w.capacity() > kKeptUnits) std::u16string().swap(w);
+    for (std::string& k : keys)
+      if (k.capacity() > kKeptUnits) std::string().swap(k);
+  }
+};
+
 }  // namespace
 
 std::optional<std::vector<ShortTextScore>> ScoreShortText(const std::u16string& text,
                                                           const ShortTextSettings& settings) {
-  std::vector<std::u16string> words;
-  std::u16string word;
-  for (std::size_t position = 0;;) {
+  thread_local Buffers buffers;
+  struct Trim {
+    ~Trim() { buffers.Trim(); }
+  } trim;
+  std::vector<std::u16string>& words = buffers.words;
+  std::size_t count = 0;
+  for (std::size_t position = 0;; ++count) {
+    if (words.size() <= count) words.emplace_back();
+    std::u16string& word = words[count];
     NextWord(text, position, word);
     if (word.empty()) break;
-    if (words.size() == settings.maxWords) return std::nullopt;
+    if (count == settings.maxWords) return std::nullopt;
     if (std::any_of(word.begin(), word.end(), [](char16_t u) { return u >= 0x3000; })) return std::nullopt;
-    words.push_back(word);
   }
-  if (words.empty()) return std::nullopt;
+  if (count == 0) return std::nullopt;
+  const std::span<const std::u16string> textWords = std::span(words).first(count);
 
-  std::vector<std::string> keys(words.size());
-  std::vector<std::string_view> views(words.size());
-  for (std::size_t w = 0; w < words.size(); ++w) {
+  std::vector<std::string>& keys = buffers.keys;
+  std::vector<std::string_view>& views = buffers.views;
+  std::vector<const std::uint32_t*>& records = buffers.records;
+  if (keys.size() < count) keys.resize(count);
+  views.resize(count);
+  records.resize(count);
+  for (std::size_t w = 0; w < count; ++w) {
     wordmodel::ToKey(words[w], keys[w]);
     views[w] = keys[w];
   }
-  std::vector<const std::uint32_t*> records(words.size());
-  for (std::size_t w = 0; w < words.size(); w += wordmodel::kBatchKeys)
-    wordmodel::FindRecords(views.data() + w, words.size() - w, records.data() + w);
+  for (std::size_t w = 0; w < count; w += wordmodel::kBatchKeys)
+    wordmodel::FindRecords(views.data() + w, count - w, records.data() + w);
 
   // The lists' registry positions; a list whose table lacks a letter of the
   // words is out.
   const ShortLists& index = ShortLists::Instance();
   const std::vector<std::size_t>& positions = index.Positions();
-  const std::vector<char> gate = HoldsAllLetters(words);
+  std::vector<char>& gate = buffers.gate;
+  HoldsAllLetters(textWords, gate);
 
   // Each word's n-grams once, for every language.
-  std::vector<double> ngrams(gate.size(), 0.0);
-  AddLogLikelihoods(words, ngrams);
+  std::vector<double>& ngrams = buffers.ngrams;
+  ngrams.assign(gate.size(), 0.0);
+  AddLogLikelihoods(textWords, ngrams);
 
   // found[w * kShortListCount + l]: word w's frequency in list l, or kAbsent.
-  std::vector<std::int32_t> found(words.size() * wordmodel::kShortListCount);
-  for (std::size_t w = 0; w < words.size(); ++w) index.Find(records[w], found.data() + w * wordmodel::kShortListCount);
+  std::vector<std::int32_t>& found = buffers.found;
+  found.resize(count * wordmodel::kShortListCount);
+  for (std::size_t w = 0; w < count; ++w) index.Find(records[w], found.data() + w * wordmodel::kShortListCount);
   const bool defaultShare = settings.absentShare == ShortLists::kDefaultAbsentShare;
 
   std::vector<ShortTextScore> scores;
@@ -111,7 +143,7 @@ std::optional<std::vector<ShortTextScore>> ScoreShortText(const std::u16string& 
     if (positions[l] == kNoLanguage || !gate[positions[l]]) continue;
     const WordList& list = wordmodel::kShortLists[l];
     double score = settings.prior * ngrams[positions[l]];
-    for (std::size_t w = 0; w < words.size(); ++w) {
+    for (std::size_t w = 0; w < count; ++w) {
       const std::int32_t frequency = found[w * wordmodel::kShortListCount + l];
       score += frequency != ShortLists::kAbsent
                    ? std::log(wordmodel::FrequencyOf(static_cast<std::uint16_t>(frequency)))
