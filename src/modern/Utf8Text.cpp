@@ -67,9 +67,58 @@ std::size_t SequenceAt(std::string_view s, std::size_t i, char32_t& c, std::size
   return n;
 }
 
+// DecodeUtf8 without offsets: written straight into the units, which never
+// outnumber the bytes, with ASCII and two-byte sequences read inline.
+Utf16Text DecodeUnits(std::string_view utf8, bool replace) {
+  Utf16Text out;
+  out.units.resize(utf8.size());
+  char16_t* const begin = out.units.data();
+  char16_t* o = begin;
+  const auto* const s = reinterpret_cast<const unsigned char*>(utf8.data());
+  const std::size_t n = utf8.size();
+  std::size_t i = 0;
+  while (i < n) {
+    const unsigned b0 = s[i];
+    if (b0 < 0x80) {
+      *o++ = static_cast<char16_t>(b0);
+      ++i;
+      continue;
+    }
+    if (b0 >= 0xC2 && b0 <= 0xDF && i + 1 < n && (s[i + 1] & 0xC0) == 0x80) {
+      *o++ = static_cast<char16_t>((b0 & 0x1F) << 6 | (s[i + 1] & 0x3F));
+      i += 2;
+      continue;
+    }
+    char32_t c = 0;
+    std::size_t bad = 0;
+    const std::size_t length = SequenceAt(utf8, i, c, bad);
+    if (length > 0) {
+      if (c < 0x10000) {
+        *o++ = static_cast<char16_t>(c);
+      } else {
+        c -= 0x10000;
+        *o++ = static_cast<char16_t>(0xD800 + (c >> 10));
+        *o++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+      }
+      i += length;
+      continue;
+    }
+    if (!replace) {
+      out.valid = false;
+      out.invalid_offset = i;
+      break;
+    }
+    *o++ = u'\uFFFD';
+    i += bad;
+  }
+  out.units.resize(static_cast<std::size_t>(o - begin));
+  return out;
+}
+
 }  // namespace
 
 Utf16Text DecodeUtf8(std::string_view utf8, bool replace, bool with_offsets) {
+  if (!with_offsets) return DecodeUnits(utf8, replace);
   Utf16Text out;
   if (with_offsets && utf8.size() >= std::numeric_limits<std::uint32_t>::max()) {
     out.valid = false;
@@ -77,19 +126,9 @@ Utf16Text DecodeUtf8(std::string_view utf8, bool replace, bool with_offsets) {
     return out;
   }
   out.units.reserve(utf8.size());
-  if (with_offsets) out.byte_offsets.reserve(utf8.size() + 1);
+  out.byte_offsets.reserve(utf8.size() + 1);
   std::size_t i = 0;
   while (i < utf8.size()) {
-    if (!with_offsets) {
-      // A run of ASCII is copied unit for unit.
-      std::size_t end = i;
-      while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) < 0x80) ++end;
-      if (end > i) {
-        out.units.append(utf8.begin() + static_cast<std::ptrdiff_t>(i), utf8.begin() + static_cast<std::ptrdiff_t>(end));
-        i = end;
-        continue;
-      }
-    }
     char32_t c = 0;
     std::size_t bad = 0;
     const std::size_t n = SequenceAt(utf8, i, c, bad);
