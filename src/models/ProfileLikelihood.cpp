@@ -94,15 +94,17 @@ void AddLogLikelihoods(std::span<const std::u16string> words, const std::size_t*
                        double* sums) {
   const NGramIndex& index = Languages::Instance().Index();
   const double step = index.Step();
+  // Which registry positions are asked for: a holder of another language is
+  // passed over at the cost of one look-up.
+  thread_local std::vector<char> asked;
+  asked.assign(Languages::Instance().Entries().size(), 0);
+  for (std::size_t k = 0; k < count; ++k)
+    if (positions[k] < asked.size()) asked[positions[k]] = 1;
   ForEachIndexedNGram(words, index, [&](double n, const NGramIndex::Cell& entry) {
-    // A language holds an n-gram at most once, and the holders are in
-    // language order.
-    const std::span<const NGramIndex::Cell> holders = NGramIndex::Holders(entry);
-    for (std::size_t k = 0; k < count; ++k) {
-      const auto holder = std::lower_bound(holders.begin(), holders.end(), positions[k],
-                                           [](const NGramIndex::Cell& c, std::size_t p) { return c.value < p; });
-      if (holder != holders.end() && holder->value == positions[k])
-        sums[k] += n * static_cast<double>(holder->mid) * step;
+    for (const NGramIndex::Cell& holder : NGramIndex::Holders(entry)) {
+      if (holder.value >= asked.size() || asked[holder.value] == 0) continue;
+      for (std::size_t k = 0; k < count; ++k)
+        if (holder.value == positions[k]) sums[k] += n * static_cast<double>(holder.mid) * step;
     }
   });
 }
