@@ -2,6 +2,7 @@
 #include "models/ProfileLikelihood.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 
 #include "detect/WordBag.h"
@@ -111,24 +112,38 @@ void AddLogLikelihoods(std::span<const std::u16string> words, const std::size_t*
 
 void HoldsAllLetters(std::span<const std::u16string> words, std::vector<char>& holds) {
   const NGramIndex& index = Languages::Instance().Index();
-  holds.assign(Languages::Instance().Entries().size(), 1);
+  const std::size_t languages = Languages::Instance().Entries().size();
   // The distinct letters, each looked up once.
   thread_local std::u16string letters;
-  thread_local std::vector<char> has;
   letters.clear();
   for (const std::u16string& w : words)
     for (char16_t u : w)
       if (pal::IsWAlpha(u)) letters.push_back(u);
   std::sort(letters.begin(), letters.end());
   letters.erase(std::unique(letters.begin(), letters.end()), letters.end());
-  has.resize(holds.size());
+  // A word of bits per 64 languages: those that hold every letter so far.
+  thread_local std::vector<std::uint64_t> all, has;
+  all.assign((languages + 63) / 64, ~std::uint64_t{0});
+  has.resize(all.size());
   for (char16_t u : letters) {
+    const NGramIndex::Cell* entry = index.Find(NGramKey::Pack(&u, 1));
+    const std::span<const NGramIndex::Cell> holders =
+        entry != nullptr ? NGramIndex::Holders(*entry) : std::span<const NGramIndex::Cell>();
+    if (all.size() == 1) {
+      // In a register: no store per holder.
+      std::uint64_t bits = 0;
+      for (const NGramIndex::Cell& holder : holders)
+        if (holder.value < languages) bits |= std::uint64_t{1} << holder.value;
+      all[0] &= bits;
+      continue;
+    }
     std::fill(has.begin(), has.end(), 0);
-    if (const NGramIndex::Cell* entry = index.Find(NGramKey::Pack(&u, 1)))
-      for (const NGramIndex::Cell& holder : NGramIndex::Holders(*entry))
-        if (holder.value < has.size()) has[holder.value] = 1;
-    for (std::size_t i = 0; i < holds.size(); ++i) holds[i] = static_cast<char>(holds[i] && has[i]);
+    for (const NGramIndex::Cell& holder : holders)
+      if (holder.value < languages) has[holder.value / 64] |= std::uint64_t{1} << (holder.value % 64);
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] &= has[i];
   }
+  holds.resize(languages);
+  for (std::size_t i = 0; i < languages; ++i) holds[i] = static_cast<char>(all[i / 64] >> (i % 64) & 1);
   if (letters.capacity() > 4096) std::u16string().swap(letters);
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "detect/Tokenizer.h"
+#include "models/Languages.h"
 #include "models/ProfileLikelihood.h"
 #include "models/WordModelData.h"
 
@@ -120,17 +121,18 @@ std::optional<std::vector<ShortTextScore>> ScoreShortText(const std::u16string& 
   for (std::size_t w = 0; w < count; w += wordmodel::kBatchKeys)
     wordmodel::FindRecords(views.data() + w, count - w, records.data() + w);
 
+  // Each word's n-grams once, for every language.
+  std::vector<double>& ngrams = buffers.ngrams;
+  ngrams.assign(Languages::Instance().Entries().size(), 0.0);
+  AddLogLikelihoods(textWords, ngrams);
+
   // The lists' registry positions; a list whose table lacks a letter of the
-  // words is out.
+  // words is out (the letters' entries are the unigrams just read, so they
+  // are at hand).
   const ShortLists& index = ShortLists::Instance();
   const std::vector<std::size_t>& positions = index.Positions();
   std::vector<char>& gate = buffers.gate;
   HoldsAllLetters(textWords, gate);
-
-  // Each word's n-grams once, for every language.
-  std::vector<double>& ngrams = buffers.ngrams;
-  ngrams.assign(gate.size(), 0.0);
-  AddLogLikelihoods(textWords, ngrams);
 
   // found[w * kShortListCount + l]: word w's frequency in list l, or kAbsent.
   std::vector<std::int32_t>& found = buffers.found;
