@@ -176,13 +176,25 @@ void FillCandidates(ThreadState& state, Bounds bounds, int max, std::optional<do
   if (wanted == 0) return;
   // The first `ranked` by rank (the answer may be among them).
   const std::size_t ranked = std::min(n, wanted + 1);
-  state.order.resize(n);
-  std::iota(state.order.begin(), state.order.end(), std::size_t{0});
-  std::partial_sort(state.order.begin(), state.order.begin() + static_cast<std::ptrdiff_t>(ranked), state.order.end(),
-                    [&](std::size_t x, std::size_t y) {
-                      if (bounds[x].mid != bounds[y].mid) return bounds[x].mid > bounds[y].mid;
-                      return x < y;
-                    });
+  const auto before = [&](std::size_t x, std::size_t y) {
+    if (bounds[x].mid != bounds[y].mid) return bounds[x].mid > bounds[y].mid;
+    return x < y;
+  };
+  if (ranked <= 8) {
+    // A few of many (the default): kept sorted as they come, which is the
+    // same order, as ranks are a strict total order.
+    state.order.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+      if (state.order.size() == ranked && !before(i, state.order.back())) continue;
+      if (state.order.size() == ranked) state.order.pop_back();
+      state.order.insert(std::upper_bound(state.order.begin(), state.order.end(), i, before), i);
+    }
+  } else {
+    state.order.resize(n);
+    std::iota(state.order.begin(), state.order.end(), std::size_t{0});
+    std::partial_sort(state.order.begin(), state.order.begin() + static_cast<std::ptrdiff_t>(ranked),
+                      state.order.end(), before);
+  }
   d.candidates.reserve(wanted);
   auto add = [&](std::size_t i) {
     d.candidates.push_back({NarrowCode(*bounds[i].code), bounds[i].mid,
