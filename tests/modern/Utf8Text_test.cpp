@@ -5,15 +5,25 @@
 
 #include <string>
 
+#include "text/Utf8.h"
+
 namespace zerin::modern {
 namespace {
 
-// Decoding with and without offsets takes different paths: both must give
-// the same units, validity and first bad offset, whether bad sequences are
-// replaced or rejected. Every string of up to two bytes, and every string of
-// up to four bytes over the bytes where the rules change.
-TEST(Utf8Text, DecodingWithAndWithoutOffsetsAgrees) {
+// Decoding with and without offsets builds its output in different ways:
+// both must give the same units, validity and first bad offset, whether bad
+// sequences are replaced or rejected, and accept what the tools' decoder
+// accepts, with its units. Every string of up to two bytes, and every string
+// of three and four bytes over the bytes where the rules change.
+TEST(Utf8Text, DecodingWithAndWithoutOffsetsAgreesWithTheReference) {
   auto check = [](const std::string& s) {
+    std::u16string reference;
+    const bool valid = text::TryDecodeUtf8(s, reference);
+    const Utf16Text strict = DecodeUtf8(s, false, false);
+    ASSERT_EQ(strict.valid, valid);
+    if (valid) {
+      ASSERT_EQ(strict.units, reference);
+    }
     for (bool replace : {false, true}) {
       const Utf16Text plain = DecodeUtf8(s, replace, false);
       const Utf16Text offsets = DecodeUtf8(s, replace, true);
