@@ -64,39 +64,52 @@ std::string Decide(const std::u16string& text, const std::string& leader, const 
   }
   double words[kMaxMembers] = {};
   std::size_t known = 0;
-  // The text is read in batches of words: their n-grams and their keys are
-  // looked up together, and what each adds is summed in the text's order.
+  // The text is read in batches of words: their n-grams and the keys of
+  // their parts are looked up together, and what each adds is summed in the
+  // text's order.
   thread_local std::vector<std::u16string> batch(wordmodel::kBatchKeys);
   thread_local std::string keys;
-  std::size_t ends[wordmodel::kBatchKeys];
+  thread_local std::vector<std::size_t> ends;  // ends[i] closes the key of part i
   std::string_view views[wordmodel::kBatchKeys];
   const std::uint32_t* found[wordmodel::kBatchKeys];
   std::string key;
   for (std::size_t position = 0, n = wordmodel::kBatchKeys; n == wordmodel::kBatchKeys;) {
     keys.clear();
+    ends.clear();
     for (n = 0; n < wordmodel::kBatchKeys; ++n) {
       NextWord(text, position, batch[n]);
       if (batch[n].empty()) break;
-      wordmodel::ToKey(batch[n], key);
-      keys += key;
-      ends[n] = keys.size();
+      ForEachWordPart(batch[n], [&](std::u16string_view part) {
+        wordmodel::ToKey(part, key);
+        keys += key;
+        ends.push_back(keys.size());
+      });
     }
     if (given == nullptr) AddLogLikelihoods(std::span(batch).first(n), positions, group.memberCount, ngrams);
-    for (std::size_t k = 0; k < n; ++k) views[k] = std::string_view(keys).substr(k == 0 ? 0 : ends[k - 1], ends[k] - (k == 0 ? 0 : ends[k - 1]));
-    wordmodel::FindRecords(views, n, found);
-    for (std::size_t k = 0; k < n; ++k) {
-      const WordEntry* entry = InGroup(group, found[k]);
-      if (entry == nullptr) continue;
-      ++known;
-      for (std::size_t m = 0; m < group.memberCount; ++m)
-        words[m] += std::log(wordmodel::FrequencyOf(entry->frequency[m]) + settings.smoothing);
+    for (std::size_t first = 0; first < ends.size(); first += wordmodel::kBatchKeys) {
+      const std::size_t count = std::min(wordmodel::kBatchKeys, ends.size() - first);
+      for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t begin = first + k == 0 ? 0 : ends[first + k - 1];
+        views[k] = std::string_view(keys).substr(begin, ends[first + k] - begin);
+      }
+      wordmodel::FindRecords(views, count, found);
+      for (std::size_t k = 0; k < count; ++k) {
+        const WordEntry* entry = InGroup(group, found[k]);
+        if (entry == nullptr) continue;
+        ++known;
+        for (std::size_t m = 0; m < group.memberCount; ++m)
+          words[m] += std::log(wordmodel::FrequencyOf(entry->frequency[m]) + settings.smoothing);
+      }
     }
   }
   // A thread keeps little between calls, whatever the words were.
   constexpr std::size_t kKeptUnits = 4096;
   for (std::u16string& w : batch)
     if (w.capacity() > kKeptUnits) std::u16string().swap(w);
-  if (keys.capacity() > kKeptUnits) std::string().swap(keys);
+  if (keys.capacity() > kKeptUnits) {
+    std::string().swap(keys);
+    std::vector<std::size_t>().swap(ends);
+  }
   if (known == 0) return leader;
   for (std::size_t m = 0; m < group.memberCount; ++m)
     ngramTerm[m] = given != nullptr ? given[m] : ngrams[m];

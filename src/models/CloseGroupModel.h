@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zerin {
@@ -35,7 +36,8 @@ struct CloseGroupSettings {
 //
 // When languages[0] belongs to a close group, returns the member m with the
 // largest  prior * N(m) + sum over the text's words w known to the group's
-// word model of ln(f_m(w) + smoothing),  where N(m) is the n-gram
+// word model of ln(f_m(w) + smoothing) (a hyphenated word as its parts,
+// ForEachWordPart),  where N(m) is the n-gram
 // log-likelihood of the whole text under m's profile (its records' mid values,
 // the scorer's missing value for an n-gram the profile lacks; the background
 // is the same for every member and left out) and f_m(w) is w's frequency per
@@ -55,6 +57,22 @@ std::string DecideCloseGroup(const std::u16string& text, const std::vector<std::
 std::string DecideCloseGroupWithPrior(const std::u16string& text, const std::string& leader,
                                       const std::function<double(const std::string&)>& prior,
                                       const CloseGroupSettings& settings = {});
+
+// Calls f(part) for each non-empty part of `word` between hyphens (the whole
+// word when it holds none): the group model knows words by these parts, as
+// some members' lists come from sources that split words at hyphens (the
+// Malay list holds no "apa-apa" or "negara-negara", the Indonesian one
+// thousands of such words), which would otherwise read every reduplicated
+// form as a word of the other member. The trainer counts the same parts.
+template <class F>
+void ForEachWordPart(std::u16string_view word, F&& f) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= word.size(); ++i) {
+    if (i < word.size() && word[i] != u'-') continue;
+    if (i > start) f(word.substr(start, i - start));
+    start = i + 1;
+  }
+}
 
 // The members of the close group of `code` (itself included), or an empty
 // list when it belongs to none.

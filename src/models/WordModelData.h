@@ -61,7 +61,7 @@ struct WordList {
 
 // The word as the tables hold it (UTF-8; a lone surrogate as U+FFFD, which no
 // listed word holds), into `out`, whose storage is reused.
-inline void ToKey(const std::u16string& word, std::string& out) {
+inline void ToKey(std::u16string_view word, std::string& out) {
   out.clear();
   pal::AppendUtf8(word, out);
 }
@@ -69,7 +69,7 @@ inline void ToKey(const std::u16string& word, std::string& out) {
 }  // namespace zerin::wordmodel
 
 // The words in UTF-8, one after another, and the directory's slots and
-// postings (embedded by the build's assembler).
+// records (embedded by the build's assembler).
 extern "C" const char zl_wordmodel_bytes[];
 extern "C" const std::uint32_t zl_wordmodel_directory[];
 

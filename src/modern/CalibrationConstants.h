@@ -9,14 +9,14 @@ namespace zerin::modern::calibration {
 // the largest ln n fitted on): for the scorer's answers, and for the stop-word
 // answers' bounds read until one language led, and for the word model's answers.
 inline constexpr double kLogTemperature[4] = {0.225558, 0.612126, -0.0361325, 7.283};
-inline constexpr double kWordModelLogTemperature[4] = {-2.17048, 1.04143, -0.0330815, 7.283};
+inline constexpr double kWordModelLogTemperature[4] = {-2.11338, 1.02126, -0.0313292, 7.283};
 // For the short-text model's answers, over its own scores.
 inline constexpr double kShortTextLogTemperature[4] = {2.30312, -1.31116, 0.194439, 5.05};
 inline constexpr double kStopWordLogTemperature[4] = {-58.3551, 27.7694, -3.20302, 6.772};
 // The share of right answers of the stop-word fast path.
 inline constexpr double kStopWordConfidence = 0.9979;
 // From this confidence on, 99 % of sentence answers are right.
-inline constexpr double kReliableConfidence = 0.714;
+inline constexpr double kReliableConfidence = 0.69;
 
 }  // namespace zerin::modern::calibration
 

@@ -59,6 +59,28 @@ class Records(unittest.TestCase):
         rows = provenance.read_record(os.path.join(self.records, "ngrams-ga.tsv"))
         self.assertEqual([r["licence"] for r in rows], ["CC-BY-SA-3.0"])
 
+    def test_word_model_records_the_lists_its_group_files_say_were_read(self):
+        # A group file that names a written-language list: only that member's
+        # record gains the source; the other member's keeps its corpus files.
+        corpus = os.path.join(self.tmp.name, "corpus")
+        wordmodel = os.path.join(self.tmp.name, "wordmodel")
+        os.makedirs(corpus)
+        os.makedirs(wordmodel)
+        with open(os.path.join(corpus, "SOURCES.md"), "w", encoding="utf-8") as f:
+            f.write("| code | sources (types / tokens) | text |\n|---|---|---|\n"
+                    "| ms | opensubtitles2018 10 / 20 | - |\n| id | opensubtitles2018 10 / 20; ud 1 / 2 | 3 lines (ud) |\n")
+        with open(os.path.join(wordmodel, "ms-id.tsv"), "w", encoding="utf-8") as f:
+            f.write("# Generated\n# Also read: sources/wordfreq/ms.tsv.gz (a share of 0.5 of ms's frequencies)\n"
+                    "members\tms\tid\nkerana\t10\t0\n# Also read: sources/wordfreq/id.tsv.gz (not a header line)\n")
+        provenance.write_wordmodel_records(corpus, wordmodel, self.records, "test")
+        sources = {code: [(r["source"], r["path"]) for r in
+                          provenance.read_record(os.path.join(self.records, f"wordmodel-{code}.tsv"))]
+                   for code in ("ms", "id")}
+        self.assertEqual(sources["ms"], [("opensubtitles2018", "corpus words/ms.tsv"),
+                                         ("wordfreq", "corpus sources/wordfreq/ms.tsv.gz")])
+        self.assertEqual(sources["id"], [("opensubtitles2018", "corpus words/id.tsv"),
+                                         ("ud", "corpus words/id.tsv; corpus text/id.txt")])
+
     def test_gpl_only_source_is_refused_in_strict_mode(self):
         provenance.write_record("dictionary-bg", [("hunspell-bg", "Debian package hunspell-bg", "checker"),
                                                   ("unilex", "corpus", "counts")], "test", "bg", self.records)

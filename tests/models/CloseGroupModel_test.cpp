@@ -84,6 +84,43 @@ TEST_F(CloseGroupModelTest, WordsDecideBetweenMembers) {
   for (const Case& c : cases) EXPECT_EQ(DecideCloseGroup(c.text, c.languages), c.expected) << c.expected;
 }
 
+TEST(CloseGroupWordParts, HyphenatedWordsAreTheirParts) {
+  struct Case {
+    std::u16string word;
+    std::vector<std::u16string> parts;
+  } const cases[] = {
+      {u"apa-apa", {u"apa", u"apa"}},
+      {u"negara-negara", {u"negara", u"negara"}},
+      {u"kedua-duanya", {u"kedua", u"duanya"}},
+      {u"a-b-c", {u"a", u"b", u"c"}},
+      {u"šta", {u"šta"}},
+      // Empty parts are skipped: leading, trailing and doubled hyphens.
+      {u"-x--y-", {u"x", u"y"}},
+      {u"--", {}},
+      {u"", {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::u16string> parts;
+    ForEachWordPart(c.word, [&](std::u16string_view part) { parts.emplace_back(part); });
+    EXPECT_EQ(parts, c.parts);
+  }
+}
+
+TEST_F(CloseGroupModelTest, FormalMalayIsNotReadAsIndonesian) {
+  // Reduplicated forms (written with a hyphen, which the Malay list never
+  // holds) and the vocabulary of laws and institutions, which the Malay list
+  // lacked, are both Malay here.
+  const std::u16string malay =
+      u"Setiap negara hendaklah memastikan bahawa hak asasi rakyat masing-masing dilindungi oleh undang-undang "
+      u"dan bahawa apa-apa tindakan kerajaan adalah selaras dengan perlembagaan.";
+  EXPECT_EQ(DecideCloseGroup(malay, {"ms"}), "ms");
+  EXPECT_EQ(DecideCloseGroup(malay, {"id"}), "ms");
+  const std::u16string indonesian =
+      u"Setiap negara harus memastikan bahwa hak asasi rakyat masing-masing dilindungi oleh undang-undang "
+      u"dan bahwa tindakan apa pun dari pemerintah sesuai dengan konstitusi.";
+  EXPECT_EQ(DecideCloseGroup(indonesian, {"ms"}), "id");
+}
+
 TEST_F(CloseGroupModelTest, PriorWeighsTheNGramScores) {
   // With an overwhelming prior the n-gram likelihood alone decides, and on a
   // long Danish text it picks Danish whatever the leader was.

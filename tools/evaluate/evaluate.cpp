@@ -251,6 +251,15 @@ int main(int argc, char** argv) {
   const std::string means = md.str();
   if (summary) {
     std::cout << means << totalItems << " items in " << Percent(seconds) << " s\n";
+    // Finer means of the word model's column, for sweeps whose steps are small.
+    std::cout << "with the word model, two decimals:";
+    for (std::size_t c = 0; c < kCategoryCount; ++c)
+      if (languagesIn[c] > 0) {
+        char fine[32];
+        std::snprintf(fine, sizeof fine, "%.2f", mean[c][4]);
+        std::cout << " " << kCategories[c] << " " << fine;
+      }
+    std::cout << "\n";
     // The close groups' members and the CJK languages: DetectLanguages / with the word model / zerin::Detect.
     for (std::size_t c : {std::size_t{0}, std::size_t{3}, kCjkLatin}) {
       std::cout << kCategories[c] << ":";

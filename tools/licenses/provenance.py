@@ -21,7 +21,8 @@ Tools in Python call write_record(); shell scripts call this file:
       the records of the word model (one per language it has words of: a
       short-text list <code>.tsv in --wordmodel/short or a member of a close
       group's file <a>-<b>[-<c>].tsv in --wordmodel), from the same
-      description of the corpus's words/ and text/ files
+      description of the corpus's words/ and text/ files and the lines
+      "# Also read: sources/SOURCE/<code>.tsv.gz" of the group files
   provenance.py stopwords [--out DIR]
       the record of the built-in stop-word lists
 """
@@ -231,13 +232,32 @@ def write_ngram_records(corpus, tables_dir, out_dir=RECORD_DIR, tool="tools/rege
     return codes
 
 
-def wordmodel_rows(code, words, text):
+def wordmodel_rows(code, words, text, direct=()):
     """The sources of words/<code>.tsv and text/<code>.txt, as the word model
-    uses them: it stores words themselves, with their frequencies."""
-    return corpus_rows(code, words, text, (),
-                       ("", "its word counts in the merged word list", "the words of its sentences in the running text"),
+    uses them: it stores words themselves, with their frequencies; direct: the
+    sources whose own list of the language it read as well."""
+    return corpus_rows(code, words, text, direct,
+                       ("its own word list", "its word counts in the merged word list",
+                        "the words of its sentences in the running text"),
                        "word frequencies; the language's most frequent and most telling words are stored with their "
                        "frequencies (no sentence is stored)")
+
+
+def wordmodel_also_read(wordmodel_dir):
+    """code -> sources whose own list of that language the trainer read, from
+    the "# Also read: sources/<source>/<code>.tsv.gz" lines of the group files."""
+    out = {}
+    for f in sorted(os.listdir(wordmodel_dir)):
+        if not f.endswith(".tsv"):
+            continue
+        with open(os.path.join(wordmodel_dir, f), encoding="utf-8") as lines:
+            for line in lines:
+                if not line.startswith("#"):
+                    break
+                m = re.match(r"# Also read: sources/([A-Za-z0-9_.-]+)/([A-Za-z0-9_-]+)\.tsv\.gz", line)
+                if m:
+                    out.setdefault(m.group(2), []).append(m.group(1))
+    return out
 
 
 def wordmodel_codes(wordmodel_dir):
@@ -256,11 +276,12 @@ def write_wordmodel_records(corpus, wordmodel_dir, out_dir=RECORD_DIR, tool="too
     codes = wordmodel_codes(wordmodel_dir)
     if not codes:
         raise ProvenanceError(f"{wordmodel_dir}: no word-model files")
+    also = wordmodel_also_read(wordmodel_dir)
     for code in codes:
         if code not in inputs:
             raise ProvenanceError(f"wordmodel-{code}: the corpus's SOURCES.md does not describe '{code}'")
         words, text = inputs[code]
-        write_record(f"wordmodel-{code}", wordmodel_rows(code, words, text), tool, code, out_dir)
+        write_record(f"wordmodel-{code}", wordmodel_rows(code, words, text, also.get(code, ())), tool, code, out_dir)
     return codes
 
 
