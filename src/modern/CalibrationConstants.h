@@ -16,7 +16,7 @@ inline constexpr double kStopWordLogTemperature[4] = {-58.3551, 27.7694, -3.2030
 // The share of right answers of the stop-word fast path.
 inline constexpr double kStopWordConfidence = 0.9979;
 // From this confidence on, 99 % of sentence answers are right.
-inline constexpr double kReliableConfidence = 0.688;
+inline constexpr double kReliableConfidence = 0.69;
 
 }  // namespace zerin::modern::calibration
 
