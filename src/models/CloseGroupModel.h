@@ -52,7 +52,7 @@ std::string DecideCloseGroup(const std::u16string& text, const std::vector<std::
 
 // The same decision with the n-gram term given: `prior(member)` returns N of
 // that member (a code of CloseGroupOf(leader)) up to a constant shared by all
-// members, for example the scorer's mid bounds over the words it read;
+// members, for example the scorer's mid bounds after it read the whole text;
 // nothing is scored again. Returns `leader` when it belongs to no group.
 std::string DecideCloseGroupWithPrior(const std::u16string& text, const std::string& leader,
                                       const std::function<double(const std::string&)>& prior,

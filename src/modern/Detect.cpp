@@ -92,7 +92,7 @@ bool Eligible(const DetectOptions& options, std::string_view code) {
 // about a word-level decision); otherwise the confidence follows from the
 // bounds.
 std::optional<double> Redecide(const std::u16string& text, const DetectOptions& options, std::uint32_t ngrams,
-                               Bounds bounds, Detection& detection) {
+                               Bounds whole, Detection& detection) {
   if (!options.word_model) return std::nullopt;
   if (std::optional<std::vector<ShortTextScore>> scores = ScoreShortText(text)) {
     // The best eligible language; ties keep the scorer's answer.
@@ -113,19 +113,16 @@ std::optional<double> Redecide(const std::u16string& text, const DetectOptions& 
     return 1.0 / sum;
   }
   if (detection.language.empty() || CloseGroupOf(detection.language).empty()) return std::nullopt;
-  // The scorer's mid bounds are the members' n-gram terms (up to a constant
-  // they share) over the words it read, which are the whole text or enough
-  // for it to decide (a clear leader after the threshold's words); the words
-  // of the whole text then decide among the members. Nothing is scored
-  // again unless a member has no bounds (not eligible).
+  // When the scorer read the whole text, its mid bounds are the members'
+  // n-gram terms (up to a constant they share): nothing is scored again.
   const std::vector<std::string> members = CloseGroupOf(detection.language);
-  const bool known = !bounds.empty() && std::all_of(members.begin(), members.end(), [&](const std::string& m) {
-    return std::any_of(bounds.begin(), bounds.end(), [&](const auto& b) { return SameCode(*b.code, m); });
+  const bool known = !whole.empty() && std::all_of(members.begin(), members.end(), [&](const std::string& m) {
+    return std::any_of(whole.begin(), whole.end(), [&](const auto& b) { return SameCode(*b.code, m); });
   });
   std::string answer =
       known ? DecideCloseGroupWithPrior(text, detection.language,
                                         [&](const std::string& m) {
-                                          for (const auto& b : bounds)
+                                          for (const auto& b : whole)
                                             if (SameCode(*b.code, m)) return b.mid;
                                           return 0.0;
                                         })
@@ -208,6 +205,12 @@ void FillCandidates(ThreadState& state, Bounds bounds, int max, std::optional<do
     if (state.order[k] != answer) add(state.order[k]);
 }
 
+// The bounds when the scorer read the whole text (it may stop only once
+// `threshold` words are counted), else none.
+Bounds WholeRead(const ThreadState& state, std::uint32_t threshold, const DetectOptions& options, Bounds bounds) {
+  return options.whole_text || state.final.wordCount < threshold ? bounds : Bounds{};
+}
+
 Detection DetectWellFormed(const std::u16string& text, const DetectOptions& options) {
   Detection d;
   try {
@@ -236,8 +239,9 @@ Detection DetectWellFormed(const std::u16string& text, const DetectOptions& opti
     ScoreList scores;
     tZerinLanguageResult result = ResultUndetermined;
     Bounds bounds;
+    std::uint32_t threshold = 0;
     auto score = [&] {
-      const std::uint32_t threshold = !byStopWords.empty() && !options.whole_text ? kConfidenceThreshold
+      threshold = !byStopWords.empty() && !options.whole_text ? kConfidenceThreshold
                                       : options.threshold > 0 ? static_cast<std::uint32_t>(options.threshold)
                                                               : kDefaultThreshold;
       result = state.scorer.ScoreText(threshold, text, options.languages, options.whole_text, scores);
@@ -273,7 +277,7 @@ Detection DetectWellFormed(const std::u16string& text, const DetectOptions& opti
       // The stop-word lists are shared by close languages (Catalan sentences
       // often reach the Spanish list first), and say little about one or two
       // words: the word model decides again.
-      answerConfidence = Redecide(text, options, state.final.ngramCount, bounds, d);
+      answerConfidence = Redecide(text, options, state.final.ngramCount, WholeRead(state, threshold, options, bounds), d);
       // Without bounds (nothing the scorer knows), the share of right stop-word answers.
       if (bounds.empty() && !answerConfidence) {
         d.confidence = modern::StopWordConfidence();
@@ -285,7 +289,7 @@ Detection DetectWellFormed(const std::u16string& text, const DetectOptions& opti
         d.method = Method::kNGrams;
         d.language = ChosenLanguage(scores);
       }
-      answerConfidence = Redecide(text, options, state.final.ngramCount, bounds, d);
+      answerConfidence = Redecide(text, options, state.final.ngramCount, WholeRead(state, threshold, options, bounds), d);
     }
     FillCandidates(state, bounds, options.max_candidates, answerConfidence, d);
   } catch (const ZerinLanguageException&) {
