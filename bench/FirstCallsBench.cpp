@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 // First calls, each in a fresh process: Languages::Initialize (the registry
-// build: 48 profiles, the background map and the combined index) and
-// LoadDictionaries (the 41 word dictionaries from the embedded container).
+// build: 48 profiles, the background map and the combined index),
+// LoadDictionaries (the 41 word dictionaries from the embedded container),
+// and the first text of two words zerin::Detect decides (its word model's
+// first short-text look-up, after a longer text has warmed the rest).
 // The benchmark runs this binary again as a child for every iteration; the
 // child times the one call with a steady clock and prints the figure, which
 // becomes the iteration's (manual) time. The child also reports how many
@@ -16,6 +18,7 @@
 #include <string>
 
 #include "BenchSupport.h"
+#include "Zerin.h"
 #include "ZerinLanguage.h"
 #include "models/Languages.h"
 
@@ -52,6 +55,14 @@ int RunChild(const std::string& what) {
       for (char16_t u : e.Message()) message += u < 0x80 ? static_cast<char>(u) : '?';
       std::printf("unavailable %s\n", message.c_str());
     }
+    return 0;
+  }
+  if (what == "short-text") {
+    benchmark::DoNotOptimize(zerin::Detect("Una frase de prueba bastante larga"));
+    const auto t0 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(zerin::Detect("Hola amigo"));
+    const auto t1 = std::chrono::steady_clock::now();
+    std::printf("%.9f 0\n", Seconds(t0, t1));
     return 0;
   }
   std::fprintf(stderr, "unknown child mode: %s\n", what.c_str());
@@ -99,6 +110,8 @@ void BM_FirstCall_LanguagesInitialize(benchmark::State& state) { FirstCall(state
 void BM_FirstCall_LoadDictionaries(benchmark::State& state) { FirstCall(state, "dictionaries"); }
 BENCHMARK(BM_FirstCall_LanguagesInitialize)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_FirstCall_LoadDictionaries)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+void BM_FirstCall_DetectShortText(benchmark::State& state) { FirstCall(state, "short-text"); }
+BENCHMARK(BM_FirstCall_DetectShortText)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 }  // namespace zerin::bench

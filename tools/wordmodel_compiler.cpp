@@ -4,7 +4,12 @@
 // data of models/WordModelData.h:
 //   <out>/WordModelData.cpp   the groups, lists and their entries;
 //   <out>/WordModelBytes.bin  the words' UTF-8 bytes, one after another;
-//   <out>/WordModelBytes.S    assembler that embeds them as zl_wordmodel_bytes.
+//   <out>/WordModelDirectory.bin  the directory of every distinct word: its
+//                             hash slots, then each word's place and postings
+//                             (which groups and lists hold it), 32-bit words
+//                             in the build machine's byte order;
+//   <out>/WordModelBytes.S    assembler that embeds both as zl_wordmodel_bytes
+//                             and zl_wordmodel_directory.
 //
 // Usage: zl_wordmodel_compiler <data/wordmodel dir> <out dir> group... -- code...
 //
@@ -21,6 +26,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -104,6 +110,59 @@ Group ReadGroup(const std::string& path, const std::string& impliedMember = "") 
   return group;
 }
 
+// FNV-1a over the word's UTF-8 bytes, as models/WordModelData.h hashes a key.
+std::uint64_t HashWord(const std::string& word) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  for (unsigned char c : word) h = (h ^ c) * 0x100000001b3ull;
+  return h ^ (h >> 29);
+}
+
+// The directory of models/WordModelData.h: every distinct word once in an
+// open-addressing table of 32-bit slots (0 empty; otherwise the hash's top
+// bits above the number of the word's record plus one), then the records: the
+// word's place in the bytes (offset, and its length in the top 8 bits), then
+// one posting per table that holds the word, in table order (the groups, then
+// the lists): bit 31 marks the word's last posting, bits 24 to 30 give the
+// table, bits 0 to 23 the word's entry in a group or its frequency in a list.
+struct Directory {
+  std::vector<std::uint32_t> slots, records;
+  unsigned idBits = 0;
+};
+
+Directory BuildDirectory(const std::vector<const Group*>& tables, std::size_t groupCount,
+                         const std::map<std::string, std::uint64_t>& offsets, const std::string& where) {
+  // Each distinct word's postings, in table order.
+  std::map<std::string, std::vector<std::uint32_t>> byWord;
+  if (tables.size() > 127) Fail(where, "more than 127 groups and lists");
+  for (std::uint32_t t = 0; t < tables.size(); ++t) {
+    if (tables[t]->words.size() > 0xFFFFFFu) Fail(where, "a group of more than 2^24 words");
+    for (std::uint32_t e = 0; e < tables[t]->words.size(); ++e) {
+      const Word& w = tables[t]->words[e];
+      byWord[w.utf8].push_back(t << 24 | (t < groupCount ? e : w.frequency[0]));
+    }
+  }
+  Directory d;
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> records;  // hash, record
+  for (auto& [word, postings] : byWord) {
+    records.emplace_back(HashWord(word), static_cast<std::uint32_t>(d.records.size()));
+    d.records.push_back(static_cast<std::uint32_t>(offsets.at(word) | word.size() << 24));
+    postings.back() |= 0x80000000u;
+    d.records.insert(d.records.end(), postings.begin(), postings.end());
+  }
+  while ((std::uint64_t{1} << d.idBits) < d.records.size() + 1) ++d.idBits;
+  if (d.idBits > 24) Fail(where, "more than 2^24 postings");
+  std::size_t size = 1024;
+  while (size < records.size() + records.size() / 2) size *= 2;  // at most two thirds full
+  d.slots.assign(size, 0);
+  const unsigned tagBits = 32 - d.idBits;
+  for (const auto& [hash, record] : records) {
+    std::size_t at = hash & (size - 1);
+    while (d.slots[at] != 0) at = (at + 1) & (size - 1);
+    d.slots[at] = static_cast<std::uint32_t>(hash >> (64 - tagBits)) << d.idBits | (record + 1);
+  }
+  return d;
+}
+
 void WriteFile(const std::string& path, const std::string& bytes) {
   const std::string tmp = path + ".tmp";
   {
@@ -140,13 +199,27 @@ int main(int argc, char** argv) {
     return "{" + std::to_string(offset & 0xFFFFu) + ", " + std::to_string((offset >> 16) | (w.utf8.size() << 8)) + "}";
   };
   bytes.push_back('\0');  // never read; keeps the symbol non-empty
+  std::vector<const Group*> tables;
+  for (const auto* set : {&groups, &lists})
+    for (const Group& g : *set) tables.push_back(&g);
+  const Directory directory = BuildDirectory(tables, groups.size(), offsets, outDir);
+  std::string directoryBytes(4 * (directory.slots.size() + directory.records.size()), '\0');
+  std::memcpy(directoryBytes.data(), directory.slots.data(), 4 * directory.slots.size());
+  std::memcpy(directoryBytes.data() + 4 * directory.slots.size(), directory.records.data(),
+              4 * directory.records.size());
   WriteFile(outDir + "/WordModelBytes.bin", bytes);
+  WriteFile(outDir + "/WordModelDirectory.bin", directoryBytes);
+  auto embed = [&outDir](const std::string& symbol, const std::string& file, std::size_t size) {
+    return "\t.globl " + symbol + "\n\t.hidden " + symbol + "\n\t.type " + symbol + ", @object\n\t.balign 64\n" +
+           symbol + ":\n\t.incbin \"" + outDir + "/" + file + "\"\n\t.size " + symbol + ", " + std::to_string(size) +
+           "\n";
+  };
   WriteFile(outDir + "/WordModelBytes.S",
             "# Generated by zl_wordmodel_compiler from data/wordmodel; do not edit.\n"
-            "\t.section .rodata.zl_wordmodel,\"a\"\n\t.globl zl_wordmodel_bytes\n\t.hidden zl_wordmodel_bytes\n"
-            "\t.type zl_wordmodel_bytes, @object\nzl_wordmodel_bytes:\n\t.incbin \"" + outDir +
-                "/WordModelBytes.bin\"\n\t.size zl_wordmodel_bytes, " + std::to_string(bytes.size()) +
-                "\n\t.section .note.GNU-stack,\"\",@progbits\n");
+            "\t.section .rodata.zl_wordmodel,\"a\"\n" +
+                embed("zl_wordmodel_bytes", "WordModelBytes.bin", bytes.size()) +
+                embed("zl_wordmodel_directory", "WordModelDirectory.bin", directoryBytes.size()) +
+                "\t.section .note.GNU-stack,\"\",@progbits\n");
   std::ostringstream out;
   out << "// Generated by zl_wordmodel_compiler from data/wordmodel/; do not edit.\n"
          "#include \"models/WordModelData.h\"\n\nnamespace zerin::wordmodel {\n\n";
@@ -188,7 +261,9 @@ int main(int argc, char** argv) {
     out << "  {\"" << lists[li].members[0] << "\", kList" << li << ", " << lists[li].words.size() << ", " << lowest[li]
         << "},\n";
   if (lists.empty()) out << "  {\"\", nullptr, 0, 0},\n";
-  out << "};\n\nconst std::size_t kShortListCount = " << lists.size() << ";\n\n}  // namespace zerin::wordmodel\n";
+  out << "};\n\nconst std::size_t kShortListCount = " << lists.size() << ";\n\n";
+  out << "const DirectoryShape kDirectory = {" << directory.slots.size() << ", " << directory.records.size() << ", "
+      << directory.idBits << "};\n\n}  // namespace zerin::wordmodel\n";
 
   WriteFile(outDir + "/WordModelData.cpp", out.str());
   return 0;

@@ -39,6 +39,18 @@ std::vector<std::string> CloseGroupOf(const std::string& code) {
 
 namespace {
 
+// The entry in the word list of `group` of the word with this record of the
+// word model's directory (null: no list holds it), or null.
+const WordEntry* InGroup(const Group& group, const std::uint32_t* record) {
+  const std::size_t table = static_cast<std::size_t>(&group - wordmodel::kGroups);
+  if (record == nullptr) return nullptr;
+  for (const std::uint32_t* posting = record + 1;; ++posting) {
+    const wordmodel::Posting p(*posting);
+    if (p.Table() == table) return &group.words[p.Entry()];
+    if (p.Table() > table || p.Last()) return nullptr;
+  }
+}
+
 // The decision among `group` given each member's n-gram term (`ngrams`, null:
 // computed here from the text).
 std::string Decide(const std::u16string& text, const std::string& leader, const Group& group, const double* given,
@@ -52,20 +64,51 @@ std::string Decide(const std::u16string& text, const std::string& leader, const 
   }
   double words[kMaxMembers] = {};
   std::size_t known = 0;
-  std::u16string word;
+  // The text is read in batches of words: their n-grams and the keys of
+  // their parts are looked up together, and what each adds is summed in the
+  // text's order.
+  thread_local std::vector<std::u16string> batch(wordmodel::kBatchKeys);
+  thread_local std::string keys;
+  thread_local std::vector<std::size_t> ends;  // ends[i] closes the key of part i
+  std::string_view views[wordmodel::kBatchKeys];
+  const std::uint32_t* found[wordmodel::kBatchKeys];
   std::string key;
-  for (std::size_t position = 0;;) {
-    NextWord(text, position, word);
-    if (word.empty()) break;
-    if (given == nullptr) AddLogLikelihoods(word, positions, group.memberCount, ngrams);
-    ForEachWordPart(word, [&](std::u16string_view part) {
-      wordmodel::ToKey(part, key);
-      const WordEntry* entry = wordmodel::FindWord(group.words, group.wordCount, key);
-      if (entry == nullptr) return;
-      ++known;
-      for (std::size_t m = 0; m < group.memberCount; ++m)
-        words[m] += std::log(wordmodel::FrequencyOf(entry->frequency[m]) + settings.smoothing);
-    });
+  for (std::size_t position = 0, n = wordmodel::kBatchKeys; n == wordmodel::kBatchKeys;) {
+    keys.clear();
+    ends.clear();
+    for (n = 0; n < wordmodel::kBatchKeys; ++n) {
+      NextWord(text, position, batch[n]);
+      if (batch[n].empty()) break;
+      ForEachWordPart(batch[n], [&](std::u16string_view part) {
+        wordmodel::ToKey(part, key);
+        keys += key;
+        ends.push_back(keys.size());
+      });
+    }
+    if (given == nullptr) AddLogLikelihoods(std::span(batch).first(n), positions, group.memberCount, ngrams);
+    for (std::size_t first = 0; first < ends.size(); first += wordmodel::kBatchKeys) {
+      const std::size_t count = std::min(wordmodel::kBatchKeys, ends.size() - first);
+      for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t begin = first + k == 0 ? 0 : ends[first + k - 1];
+        views[k] = std::string_view(keys).substr(begin, ends[first + k] - begin);
+      }
+      wordmodel::FindRecords(views, count, found);
+      for (std::size_t k = 0; k < count; ++k) {
+        const WordEntry* entry = InGroup(group, found[k]);
+        if (entry == nullptr) continue;
+        ++known;
+        for (std::size_t m = 0; m < group.memberCount; ++m)
+          words[m] += std::log(wordmodel::FrequencyOf(entry->frequency[m]) + settings.smoothing);
+      }
+    }
+  }
+  // A thread keeps little between calls, whatever the words were.
+  constexpr std::size_t kKeptUnits = 4096;
+  for (std::u16string& w : batch)
+    if (w.capacity() > kKeptUnits) std::u16string().swap(w);
+  if (keys.capacity() > kKeptUnits) {
+    std::string().swap(keys);
+    std::vector<std::size_t>().swap(ends);
   }
   if (known == 0) return leader;
   for (std::size_t m = 0; m < group.memberCount; ++m)

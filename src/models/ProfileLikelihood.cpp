@@ -2,9 +2,10 @@
 #include "models/ProfileLikelihood.h"
 
 #include <algorithm>
-#include <set>
+#include <cstdint>
 #include <string_view>
 
+#include "detect/WordBag.h"
 #include "models/Languages.h"
 #include "models/NGramIndex.h"
 #include "platform/Pal.h"
@@ -25,71 +26,125 @@ std::size_t PositionOf(std::string_view code) {
 
 namespace {
 
-// Calls fn(count, cell) for each n-gram of ExtractNGrams that the index holds,
-// in the bag's order (sorted, each once with its count), without building the
-// bag: views into the word and its padded form, sorted.
+// Looks up `grams` (found gets their entries, null where the background
+// lacks one) and calls fn(count, entry) for each found one in turn.
 template <class Fn>
-void ForEachIndexedNGram(const std::u16string& word, const NGramIndex& index, Fn&& fn) {
-  if (word.empty()) return;
-  thread_local std::u16string padded;
-  thread_local std::vector<std::u16string_view> grams;
-  padded.assign(1, kNGramBoundary);
-  padded += word;
-  padded.push_back(kNGramBoundary);
-  grams.clear();
-  const std::size_t maxN = std::min<std::size_t>(word.size(), 5);
-  for (std::size_t n = 1; n <= maxN; ++n) {
-    const std::u16string_view s = n == 1 ? std::u16string_view(word) : std::u16string_view(padded);
-    for (std::size_t k = 0; k + n <= s.size(); ++k) grams.push_back(s.substr(k, n));
+void LookUpAndCall(const std::vector<WordBag::Entry>& grams, const NGramIndex& index,
+                   std::vector<const NGramIndex::Cell*>& found, Fn&& fn) {
+  constexpr std::size_t kAhead = 16;
+  const std::size_t n = grams.size();
+  for (std::size_t i = 0; i < std::min(n, kAhead); ++i) index.PrefetchSlot(grams[i].key);
+  found.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) index.PrefetchSlot(grams[i + kAhead].key);
+    found[i] = index.Find(grams[i].key);
+    if (found[i] != nullptr) __builtin_prefetch(found[i] + 1);
   }
-  std::sort(grams.begin(), grams.end());
-  for (std::size_t i = 0; i < grams.size();) {
-    const std::u16string_view gram = grams[i];
-    double count = 0;
-    for (; i < grams.size() && grams[i] == gram; ++i) count += 1.0;
-    if (gram.size() > NGramKey::kMaxUnits) continue;
-    // An n-gram in no table adds the same to every language: left out.
-    if (const NGramIndex::Cell* entry = index.Find(NGramKey::Pack(gram.data(), gram.size()))) fn(count, *entry);
+  // An n-gram in no table adds the same to every language: left out.
+  for (std::size_t i = 0; i < n; ++i)
+    if (found[i] != nullptr) fn(static_cast<double>(grams[i].count), *found[i]);
+}
+
+// Calls fn(count, cell) for each n-gram of ExtractNGrams that the index holds,
+// word after word and in each word's bag order (sorted, each once with its
+// count): the scorer's own bag of the word. The index slots are fetched a
+// few n-grams ahead of their look-ups and every entry of a run of words
+// found before the first call, so that the probes' memory latencies overlap.
+template <class Fn>
+void ForEachIndexedNGram(std::span<const std::u16string> words, const NGramIndex& index, Fn&& fn) {
+  constexpr std::size_t kRun = 2048;  // n-grams looked up together
+  thread_local WordBag bag;
+  thread_local std::vector<WordBag::Entry> grams;
+  thread_local std::vector<const NGramIndex::Cell*> found;
+  for (std::size_t w = 0; w < words.size();) {
+    grams.clear();
+    for (; w < words.size() && grams.size() < kRun; ++w) {
+      const std::span<const WordBag::Entry> of = bag.Of(words[w]);
+      grams.insert(grams.end(), of.begin(), of.end());
+    }
+    LookUpAndCall(grams, index, found, fn);
   }
+  // A thread keeps little between calls, whatever the words were.
+  if (grams.capacity() > 2 * kRun) {
+    std::vector<WordBag::Entry>().swap(grams);
+    std::vector<const NGramIndex::Cell*>().swap(found);
+  }
+  bag.ReleaseBuffersPast(kRun * sizeof(WordBag::Entry));
 }
 
 }  // namespace
 
 void AddLogLikelihoods(const std::u16string& word, std::vector<double>& sums) {
+  AddLogLikelihoods(std::span(&word, 1), sums);
+}
+
+void AddLogLikelihoods(std::span<const std::u16string> words, std::vector<double>& sums) {
   const NGramIndex& index = Languages::Instance().Index();
   const double step = index.Step();
-  ForEachIndexedNGram(word, index, [&](double count, const NGramIndex::Cell& entry) {
+  ForEachIndexedNGram(words, index, [&](double count, const NGramIndex::Cell& entry) {
     for (const NGramIndex::Cell& holder : NGramIndex::Holders(entry))
       if (holder.value < sums.size()) sums[holder.value] += count * static_cast<double>(holder.mid) * step;
   });
 }
 
 void AddLogLikelihoods(const std::u16string& word, const std::size_t* positions, std::size_t count, double* sums) {
+  AddLogLikelihoods(std::span(&word, 1), positions, count, sums);
+}
+
+void AddLogLikelihoods(std::span<const std::u16string> words, const std::size_t* positions, std::size_t count,
+                       double* sums) {
   const NGramIndex& index = Languages::Instance().Index();
   const double step = index.Step();
-  ForEachIndexedNGram(word, index, [&](double n, const NGramIndex::Cell& entry) {
-    for (const NGramIndex::Cell& holder : NGramIndex::Holders(entry))
+  // Which registry positions are asked for: a holder of another language is
+  // passed over at the cost of one look-up.
+  thread_local std::vector<char> asked;
+  asked.assign(Languages::Instance().Entries().size(), 0);
+  for (std::size_t k = 0; k < count; ++k)
+    if (positions[k] < asked.size()) asked[positions[k]] = 1;
+  ForEachIndexedNGram(words, index, [&](double n, const NGramIndex::Cell& entry) {
+    for (const NGramIndex::Cell& holder : NGramIndex::Holders(entry)) {
+      if (holder.value >= asked.size() || asked[holder.value] == 0) continue;
       for (std::size_t k = 0; k < count; ++k)
         if (holder.value == positions[k]) sums[k] += n * static_cast<double>(holder.mid) * step;
+    }
   });
 }
 
-std::vector<char> HoldsAllLetters(const std::vector<std::u16string>& words) {
+void HoldsAllLetters(std::span<const std::u16string> words, std::vector<char>& holds) {
   const NGramIndex& index = Languages::Instance().Index();
-  std::vector<char> holds(Languages::Instance().Entries().size(), 1);
-  std::set<char16_t> letters;
+  const std::size_t languages = Languages::Instance().Entries().size();
+  // The distinct letters, each looked up once.
+  thread_local std::u16string letters;
+  letters.clear();
   for (const std::u16string& w : words)
     for (char16_t u : w)
-      if (pal::IsWAlpha(u)) letters.insert(u);
-  std::vector<char> has(holds.size());
+      if (pal::IsWAlpha(u)) letters.push_back(u);
+  std::sort(letters.begin(), letters.end());
+  letters.erase(std::unique(letters.begin(), letters.end()), letters.end());
+  // A word of bits per 64 languages: those that hold every letter so far.
+  thread_local std::vector<std::uint64_t> all, has;
+  all.assign((languages + 63) / 64, ~std::uint64_t{0});
+  has.resize(all.size());
   for (char16_t u : letters) {
+    const NGramIndex::Cell* entry = index.Find(NGramKey::Pack(&u, 1));
+    const std::span<const NGramIndex::Cell> holders =
+        entry != nullptr ? NGramIndex::Holders(*entry) : std::span<const NGramIndex::Cell>();
+    if (all.size() == 1) {
+      // In a register: no store per holder.
+      std::uint64_t bits = 0;
+      for (const NGramIndex::Cell& holder : holders)
+        if (holder.value < languages) bits |= std::uint64_t{1} << holder.value;
+      all[0] &= bits;
+      continue;
+    }
     std::fill(has.begin(), has.end(), 0);
-    if (const NGramIndex::Cell* entry = index.Find(NGramKey::Pack(&u, 1)))
-      for (const NGramIndex::Cell& holder : NGramIndex::Holders(*entry))
-        if (holder.value < has.size()) has[holder.value] = 1;
-    for (std::size_t i = 0; i < holds.size(); ++i) holds[i] = static_cast<char>(holds[i] && has[i]);
+    for (const NGramIndex::Cell& holder : holders)
+      if (holder.value < languages) has[holder.value / 64] |= std::uint64_t{1} << (holder.value % 64);
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] &= has[i];
   }
-  return holds;
+  holds.resize(languages);
+  for (std::size_t i = 0; i < languages; ++i) holds[i] = static_cast<char>(all[i / 64] >> (i % 64) & 1);
+  if (letters.capacity() > 4096) std::u16string().swap(letters);
 }
 
 }  // namespace zerin

@@ -13,6 +13,7 @@
 #define ZERIN_MODELS_PROFILELIKELIHOOD_H_
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,9 +38,15 @@ void AddLogLikelihoods(const std::u16string& word, std::vector<double>& sums);
 // value).
 void AddLogLikelihoods(const std::u16string& word, const std::size_t* positions, std::size_t count, double* sums);
 
-// For each registry position: whether that language's table holds every
-// letter of the words as a unigram (the letters of its script).
-std::vector<char> HoldsAllLetters(const std::vector<std::u16string>& words);
+// Both for every word of `words` in turn: the same sums as one call per word
+// in that order, with the look-ups of all the words' n-grams overlapped.
+void AddLogLikelihoods(std::span<const std::u16string> words, std::vector<double>& sums);
+void AddLogLikelihoods(std::span<const std::u16string> words, const std::size_t* positions, std::size_t count,
+                       double* sums);
+
+// For each registry position, into `holds`: whether that language's table
+// holds every letter of the words as a unigram (the letters of its script).
+void HoldsAllLetters(std::span<const std::u16string> words, std::vector<char>& holds);
 
 }  // namespace zerin
 

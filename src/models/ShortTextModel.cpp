@@ -5,45 +5,27 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "detect/Tokenizer.h"
+#include "models/Languages.h"
 #include "models/ProfileLikelihood.h"
 #include "models/WordModelData.h"
 
 namespace zerin {
 namespace {
 
-using wordmodel::ListEntry;
 using wordmodel::WordList;
 
 bool IsCounter(std::string_view code) { return code == "NGramCount" || code == "WordCount"; }
 
-// Every entry of every short-text list in one open-addressing table keyed by
-// its word, so that a word is looked up once for all lists instead of by a
-// binary search in each. Entries of the same word hash alike and so sit in
-// one probe run: a lookup walks that run up to the first empty slot and
-// collects every list's entry. Built once at first use (a few milliseconds,
-// 4 bytes per slot at a load under one half), read-only afterwards.
-class ShortListIndex {
+// What the scores need of each list beside its words: its registry position
+// and the term of a word it lacks, computed once at first use. The words are
+// looked up once for all lists in the word model's directory.
+class ShortLists {
  public:
-  static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
-
-  ShortListIndex() {
-    std::size_t total = 0;
-    for (std::size_t l = 0; l < wordmodel::kShortListCount; ++l) total += wordmodel::kShortLists[l].wordCount;
-    std::size_t size = 1024;
-    while (size < 2 * total + 1) size *= 2;
-    mask_ = size - 1;
-    slots_.assign(size, kEmpty);
-    for (std::uint32_t l = 0; l < wordmodel::kShortListCount; ++l) {
-      const WordList& list = wordmodel::kShortLists[l];
-      for (std::uint32_t e = 0; e < list.wordCount; ++e) {
-        std::size_t at = Hash(wordmodel::WordOf(list.words[e])) & mask_;
-        while (slots_[at] != kEmpty) at = (at + 1) & mask_;
-        slots_[at] = l << kEntryBits | e;
-      }
-    }
+  ShortLists() {
     for (std::size_t l = 0; l < wordmodel::kShortListCount; ++l) {
       positions_.push_back(PositionOf(wordmodel::kShortLists[l].code));
       absentLogs_.push_back(AbsentLog(wordmodel::kShortLists[l], kDefaultAbsentShare));
@@ -58,84 +40,117 @@ class ShortListIndex {
   double DefaultAbsentLog(std::size_t l) const { return absentLogs_[l]; }
   static constexpr double kDefaultAbsentShare = ShortTextSettings{}.absentShare;
 
-  // Each list's entry of `key` (null where the list lacks it) into `found`,
-  // sized kShortListCount.
-  void Find(std::string_view key, const ListEntry** found) const {
-    std::fill(found, found + wordmodel::kShortListCount, nullptr);
-    for (std::size_t at = Hash(key) & mask_; slots_[at] != kEmpty; at = (at + 1) & mask_) {
-      const std::uint32_t slot = slots_[at];
-      const ListEntry& entry = wordmodel::kShortLists[slot >> kEntryBits].words[slot & kEntryMask];
-      if (wordmodel::WordOf(entry) == key) found[slot >> kEntryBits] = &entry;
+  // Each list's quantised frequency of the word whose directory record is
+  // `record` (null: no list holds it) into `found`, sized kShortListCount;
+  // kAbsent where the list lacks the word.
+  static constexpr std::int32_t kAbsent = -1;
+  static void Find(const std::uint32_t* record, std::int32_t* found) {
+    std::fill(found, found + wordmodel::kShortListCount, kAbsent);
+    if (record == nullptr) return;
+    for (const std::uint32_t* posting = record + 1;; ++posting) {
+      const wordmodel::Posting p(*posting);
+      if (p.Table() >= wordmodel::kGroupCount) found[p.Table() - wordmodel::kGroupCount] = p.Frequency();
+      if (p.Last()) break;
     }
   }
 
   // The lists' registry positions (kNoLanguage for a language not registered).
   const std::vector<std::size_t>& Positions() const { return positions_; }
 
-  static const ShortListIndex& Instance() {
-    static const ShortListIndex index;
-    return index;
+  static const ShortLists& Instance() {
+    static const ShortLists lists;
+    return lists;
   }
 
  private:
-  static constexpr std::uint32_t kEntryBits = 24;
-  static constexpr std::uint32_t kEntryMask = (1u << kEntryBits) - 1;
-
-  static std::size_t Hash(std::string_view key) {
-    std::uint64_t h = 0xcbf29ce484222325ull;  // FNV-1a
-    for (unsigned char c : key) h = (h ^ c) * 0x100000001b3ull;
-    return static_cast<std::size_t>(h ^ (h >> 29));
-  }
-
-  std::vector<std::uint32_t> slots_;
-  std::size_t mask_ = 0;
   std::vector<std::size_t> positions_;
   std::vector<double> absentLogs_;
+};
+
+// The working buffers of a thread's decisions, reused from call to call.
+struct Buffers {
+  std::vector<std::u16string> words;
+  std::vector<std::string> keys;
+  std::vector<std::string_view> views;
+  std::vector<const std::uint32_t*> records;
+  std::vector<char> gate;
+  std::vector<double> ngrams;
+  std::vector<std::int32_t> found;
+
+  // Gives back what a long word left, so that a thread keeps little.
+  void Trim() {
+    constexpr std::size_t kKeptUnits = 4096;
+    for (std::u16string& w : words)
+      if (w.capacity() > kKeptUnits) std::u16string().swap(w);
+    for (std::string& k : keys)
+      if (k.capacity() > kKeptUnits) std::string().swap(k);
+  }
 };
 
 }  // namespace
 
 std::optional<std::vector<ShortTextScore>> ScoreShortText(const std::u16string& text,
                                                           const ShortTextSettings& settings) {
-  std::vector<std::u16string> words;
-  std::u16string word;
-  for (std::size_t position = 0;;) {
+  thread_local Buffers buffers;
+  struct Trim {
+    ~Trim() { buffers.Trim(); }
+  } trim;
+  std::vector<std::u16string>& words = buffers.words;
+  std::size_t count = 0;
+  for (std::size_t position = 0;; ++count) {
+    if (words.size() <= count) words.emplace_back();
+    std::u16string& word = words[count];
     NextWord(text, position, word);
     if (word.empty()) break;
-    if (words.size() == settings.maxWords) return std::nullopt;
+    if (count == settings.maxWords) return std::nullopt;
     if (std::any_of(word.begin(), word.end(), [](char16_t u) { return u >= 0x3000; })) return std::nullopt;
-    words.push_back(word);
   }
-  if (words.empty()) return std::nullopt;
+  if (count == 0) return std::nullopt;
+  const std::span<const std::u16string> textWords = std::span(words).first(count);
 
-  std::vector<std::string> keys(words.size());
-  for (std::size_t w = 0; w < words.size(); ++w) wordmodel::ToKey(words[w], keys[w]);
-
-  // The lists' registry positions; a list whose table lacks a letter of the
-  // words is out.
-  const ShortListIndex& index = ShortListIndex::Instance();
-  const std::vector<std::size_t>& positions = index.Positions();
-  const std::vector<char> gate = HoldsAllLetters(words);
+  std::vector<std::string>& keys = buffers.keys;
+  std::vector<std::string_view>& views = buffers.views;
+  std::vector<const std::uint32_t*>& records = buffers.records;
+  if (keys.size() < count) keys.resize(count);
+  views.resize(count);
+  records.resize(count);
+  for (std::size_t w = 0; w < count; ++w) {
+    wordmodel::ToKey(words[w], keys[w]);
+    views[w] = keys[w];
+  }
+  for (std::size_t w = 0; w < count; w += wordmodel::kBatchKeys)
+    wordmodel::FindRecords(views.data() + w, count - w, records.data() + w);
 
   // Each word's n-grams once, for every language.
-  std::vector<double> ngrams(gate.size(), 0.0);
-  for (const std::u16string& w : words) AddLogLikelihoods(w, ngrams);
+  std::vector<double>& ngrams = buffers.ngrams;
+  ngrams.assign(Languages::Instance().Entries().size(), 0.0);
+  AddLogLikelihoods(textWords, ngrams);
 
-  // found[w * kShortListCount + l]: word w's entry in list l, or null.
-  std::vector<const ListEntry*> found(words.size() * wordmodel::kShortListCount);
-  for (std::size_t w = 0; w < words.size(); ++w) index.Find(keys[w], found.data() + w * wordmodel::kShortListCount);
-  const bool defaultShare = settings.absentShare == ShortListIndex::kDefaultAbsentShare;
+  // The lists' registry positions; a list whose table lacks a letter of the
+  // words is out (the letters' entries are the unigrams just read, so they
+  // are at hand).
+  const ShortLists& index = ShortLists::Instance();
+  const std::vector<std::size_t>& positions = index.Positions();
+  std::vector<char>& gate = buffers.gate;
+  HoldsAllLetters(textWords, gate);
+
+  // found[w * kShortListCount + l]: word w's frequency in list l, or kAbsent.
+  std::vector<std::int32_t>& found = buffers.found;
+  found.resize(count * wordmodel::kShortListCount);
+  for (std::size_t w = 0; w < count; ++w) index.Find(records[w], found.data() + w * wordmodel::kShortListCount);
+  const bool defaultShare = settings.absentShare == ShortLists::kDefaultAbsentShare;
 
   std::vector<ShortTextScore> scores;
   for (std::size_t l = 0; l < wordmodel::kShortListCount; ++l) {
     if (positions[l] == kNoLanguage || !gate[positions[l]]) continue;
     const WordList& list = wordmodel::kShortLists[l];
     double score = settings.prior * ngrams[positions[l]];
-    for (std::size_t w = 0; w < words.size(); ++w) {
-      const ListEntry* entry = found[w * wordmodel::kShortListCount + l];
-      score += entry != nullptr ? std::log(wordmodel::FrequencyOf(entry->frequency))
-               : defaultShare   ? index.DefaultAbsentLog(l)
-                                : ShortListIndex::AbsentLog(list, settings.absentShare);
+    for (std::size_t w = 0; w < count; ++w) {
+      const std::int32_t frequency = found[w * wordmodel::kShortListCount + l];
+      score += frequency != ShortLists::kAbsent
+                   ? std::log(wordmodel::FrequencyOf(static_cast<std::uint16_t>(frequency)))
+               : defaultShare ? index.DefaultAbsentLog(l)
+                              : ShortLists::AbsentLog(list, settings.absentShare);
     }
     scores.push_back({list.code, score});
   }

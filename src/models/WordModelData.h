@@ -5,7 +5,10 @@
 //     and, sorted by word (code-unit order), the words the model knows with
 //     each member's frequency per 10^9 words;
 //   * the short-text lists (ShortTextModel.h): for each language written in
-//     no CJK script its most frequent words, sorted, with their frequency.
+//     no CJK script its most frequent words, sorted, with their frequency;
+//   * the directory: every distinct word of all of them in one hash table,
+//     with the groups and lists that hold it, so that a word is looked up
+//     once for all of them (FindRecord).
 #ifndef ZERIN_MODELS_WORDMODELDATA_H_
 #define ZERIN_MODELS_WORDMODELDATA_H_
 
@@ -65,8 +68,10 @@ inline void ToKey(std::u16string_view word, std::string& out) {
 
 }  // namespace zerin::wordmodel
 
-// The words in UTF-8, one after another (embedded by the build's assembler).
+// The words in UTF-8, one after another, and the directory's slots and
+// records (embedded by the build's assembler).
 extern "C" const char zl_wordmodel_bytes[];
+extern "C" const std::uint32_t zl_wordmodel_directory[];
 
 namespace zerin::wordmodel {
 
@@ -91,6 +96,97 @@ extern const Group kGroups[];
 extern const std::size_t kGroupCount;
 extern const WordList kShortLists[];
 extern const std::size_t kShortListCount;
+
+// The directory: slotCount 32-bit slots (a power of two, at most two thirds
+// used; 0 is empty, otherwise the top 32 - idBits bits of the word's hash
+// above the number of its record plus one), then recordWords 32-bit words of
+// records. A word's record is its place in kBytes (the offset, its length in
+// the top 8 bits), then one posting per table that holds the word, in table
+// order, the last one marked: the tables are the groups (0 to kGroupCount -
+// 1), then the lists. A group's posting gives the word's entry in the group,
+// a list's the word's frequency there, so that the lists need not be read.
+struct DirectoryShape {
+  std::size_t slotCount, recordWords;
+  unsigned idBits;
+};
+extern const DirectoryShape kDirectory;
+
+class Posting {
+ public:
+  explicit Posting(std::uint32_t bits) : bits_(bits) {}
+  std::size_t Table() const { return bits_ >> 24 & 0x7Fu; }
+  // The word's entry in a group.
+  std::size_t Entry() const { return bits_ & 0xFFFFFFu; }
+  // The word's quantised frequency in a list.
+  std::uint16_t Frequency() const { return static_cast<std::uint16_t>(bits_); }
+  bool Last() const { return (bits_ >> 31) != 0; }
+
+ private:
+  std::uint32_t bits_;
+};
+
+// The hash of a key (FNV-1a of its bytes, folded), as zl_wordmodel_compiler
+// builds the directory with.
+inline std::uint64_t HashKey(std::string_view key) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  for (unsigned char c : key) h = (h ^ c) * 0x100000001b3ull;
+  return h ^ (h >> 29);
+}
+
+// The word of a record.
+inline std::string_view WordOfRecord(const std::uint32_t* record) {
+  return {kBytes + (*record & 0xFFFFFFu), static_cast<std::size_t>(*record >> 24)};
+}
+
+// The record of `key`, or null when no group or list holds it: its postings
+// follow, from record + 1 up to the one marked last.
+inline const std::uint32_t* FindRecord(std::string_view key) {
+  const std::uint32_t* const slots = zl_wordmodel_directory;
+  const std::size_t mask = kDirectory.slotCount - 1;
+  const unsigned idBits = kDirectory.idBits;
+  const std::uint64_t hash = HashKey(key);
+  const std::uint32_t tag = static_cast<std::uint32_t>(hash >> (32 + idBits));
+  const std::uint32_t idMask = (std::uint32_t{1} << idBits) - 1;
+  for (std::size_t at = hash & mask; slots[at] != 0; at = (at + 1) & mask) {
+    if (slots[at] >> idBits != tag) continue;
+    const std::uint32_t* record = slots + kDirectory.slotCount + ((slots[at] & idMask) - 1);
+    if (WordOfRecord(record) == key) return record;
+  }
+  return nullptr;
+}
+
+// FindRecord(keys[i]) into out[i] for up to kBatchKeys keys at once: each
+// step of the look-ups (slot, record, word) is fetched for every key before
+// the next step reads it, so that their memory latencies overlap.
+inline constexpr std::size_t kBatchKeys = 64;
+inline void FindRecords(const std::string_view* keys, std::size_t count, const std::uint32_t** out) {
+  const std::uint32_t* const slots = zl_wordmodel_directory;
+  const std::size_t mask = kDirectory.slotCount - 1;
+  const unsigned idBits = kDirectory.idBits;
+  const std::uint32_t idMask = (std::uint32_t{1} << idBits) - 1;
+  std::uint64_t hashes[kBatchKeys];
+  count = std::min(count, kBatchKeys);
+  for (std::size_t i = 0; i < count; ++i) {
+    hashes[i] = HashKey(keys[i]);
+    __builtin_prefetch(slots + (hashes[i] & mask));
+  }
+  // The first slot of the key's run whose tag matches: its record.
+  for (std::size_t i = 0; i < count; ++i) {
+    out[i] = nullptr;
+    const std::uint32_t tag = static_cast<std::uint32_t>(hashes[i] >> (32 + idBits));
+    for (std::size_t at = hashes[i] & mask; slots[at] != 0; at = (at + 1) & mask) {
+      if (slots[at] >> idBits != tag) continue;
+      out[i] = slots + kDirectory.slotCount + ((slots[at] & idMask) - 1);
+      __builtin_prefetch(out[i]);
+      break;
+    }
+  }
+  for (std::size_t i = 0; i < count; ++i)
+    if (out[i] != nullptr) __builtin_prefetch(WordOfRecord(out[i]).data());
+  // A tag shared by another word (rare): the full look-up.
+  for (std::size_t i = 0; i < count; ++i)
+    if (out[i] != nullptr && WordOfRecord(out[i]) != keys[i]) out[i] = FindRecord(keys[i]);
+}
 
 }  // namespace zerin::wordmodel
 

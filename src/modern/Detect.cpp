@@ -59,13 +59,13 @@ const StopWordMap& DefaultStopWords() {
 // The language DetectLanguage answers from the scorer's list: the first entry,
 // or a later one with a greater value that is still below 0 (the counters
 // never are).
-std::string ChosenLanguage(const LanguageScores& scores) {
+std::string ChosenLanguage(const ScoreList& scores) {
   std::size_t chosen = 0;
   for (std::size_t i = 1; i < scores.Size(); ++i) {
     const double value = scores.At(i).value;
     if (value > scores.At(chosen).value && value < 0.0) chosen = i;
   }
-  return NarrowCode(scores.At(chosen).name);
+  return NarrowCode(*scores.At(chosen).name);
 }
 
 using Bounds = std::span<const FastScorer::LanguageBounds>;
@@ -176,13 +176,25 @@ void FillCandidates(ThreadState& state, Bounds bounds, int max, std::optional<do
   if (wanted == 0) return;
   // The first `ranked` by rank (the answer may be among them).
   const std::size_t ranked = std::min(n, wanted + 1);
-  state.order.resize(n);
-  std::iota(state.order.begin(), state.order.end(), std::size_t{0});
-  std::partial_sort(state.order.begin(), state.order.begin() + static_cast<std::ptrdiff_t>(ranked), state.order.end(),
-                    [&](std::size_t x, std::size_t y) {
-                      if (bounds[x].mid != bounds[y].mid) return bounds[x].mid > bounds[y].mid;
-                      return x < y;
-                    });
+  const auto before = [&](std::size_t x, std::size_t y) {
+    if (bounds[x].mid != bounds[y].mid) return bounds[x].mid > bounds[y].mid;
+    return x < y;
+  };
+  if (ranked <= 8) {
+    // A few of many (the default): kept sorted as they come, which is the
+    // same order, as ranks are a strict total order.
+    state.order.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+      if (state.order.size() == ranked && !before(i, state.order.back())) continue;
+      if (state.order.size() == ranked) state.order.pop_back();
+      state.order.insert(std::upper_bound(state.order.begin(), state.order.end(), i, before), i);
+    }
+  } else {
+    state.order.resize(n);
+    std::iota(state.order.begin(), state.order.end(), std::size_t{0});
+    std::partial_sort(state.order.begin(), state.order.begin() + static_cast<std::ptrdiff_t>(ranked),
+                      state.order.end(), before);
+  }
   d.candidates.reserve(wanted);
   auto add = [&](std::size_t i) {
     d.candidates.push_back({NarrowCode(*bounds[i].code), bounds[i].mid,
@@ -224,7 +236,7 @@ Detection DetectWellFormed(const std::u16string& text, const DetectOptions& opti
     // leads after a few words (with temperatures fitted apart): four words
     // calibrate as well as the whole text (one does not) at a fraction of
     // the cost.
-    LanguageScores scores;
+    ScoreList scores;
     tZerinLanguageResult result = ResultUndetermined;
     Bounds bounds;
     std::uint32_t threshold = 0;
@@ -240,7 +252,7 @@ Detection DetectWellFormed(const std::u16string& text, const DetectOptions& opti
       state.listed.clear();
       if (bounds.empty() && scores.Size() > 2) {
         for (std::size_t i = 0; i + 2 < scores.Size(); ++i)
-          state.listed.push_back({&scores.At(i).name, scores.At(i).value, scores.At(i).value, scores.At(i).value});
+          state.listed.push_back({scores.At(i).name, scores.At(i).value, scores.At(i).value, scores.At(i).value});
         bounds = state.listed;
       }
     };

@@ -8,21 +8,6 @@
 namespace zerin::modern {
 namespace {
 
-void Append(Utf16Text& out, char32_t c, std::size_t offset, bool with_offsets) {
-  if (c < 0x10000) {
-    out.units.push_back(static_cast<char16_t>(c));
-    if (with_offsets) out.byte_offsets.push_back(static_cast<std::uint32_t>(offset));
-  } else {
-    c -= 0x10000;
-    out.units.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-    out.units.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-    if (with_offsets) {
-      out.byte_offsets.push_back(static_cast<std::uint32_t>(offset));
-      out.byte_offsets.push_back(static_cast<std::uint32_t>(offset));
-    }
-  }
-}
-
 // Length of the well-formed sequence at `i` (1 to 4), or 0 with `bad` set to the
 // length of the maximal bad subpart to skip.
 std::size_t SequenceAt(std::string_view s, std::size_t i, char32_t& c, std::size_t& bad) {
@@ -67,46 +52,87 @@ std::size_t SequenceAt(std::string_view s, std::size_t i, char32_t& c, std::size
   return n;
 }
 
+// Decodes `utf8`, calling put(c, offset) for each code point (U+FFFD for a
+// replaced bad sequence) with the offset of its first byte; ASCII and
+// two-byte sequences are read inline. Returns false at the first bad
+// sequence when not replacing, with its offset in `stop`.
+template <class Put>
+bool DecodeInto(std::string_view utf8, bool replace, std::size_t& stop, Put&& put) {
+  const auto* const s = reinterpret_cast<const unsigned char*>(utf8.data());
+  const std::size_t n = utf8.size();
+  std::size_t i = 0;
+  while (i < n) {
+    const unsigned b0 = s[i];
+    if (b0 < 0x80) {
+      put(b0, i);
+      ++i;
+      continue;
+    }
+    if (b0 >= 0xC2 && b0 <= 0xDF && i + 1 < n && (s[i + 1] & 0xC0) == 0x80) {
+      put((b0 & 0x1F) << 6 | (s[i + 1] & 0x3F), i);
+      i += 2;
+      continue;
+    }
+    char32_t c = 0;
+    std::size_t bad = 0;
+    const std::size_t length = SequenceAt(utf8, i, c, bad);
+    if (length > 0) {
+      put(c, i);
+      i += length;
+      continue;
+    }
+    if (!replace) {
+      stop = i;
+      return false;
+    }
+    put(U'\uFFFD', i);
+    i += bad;
+  }
+  stop = n;
+  return true;
+}
+
+// Writes the units of `c` at `o`; returns the end.
+char16_t* PutUnits(char16_t* o, char32_t c) {
+  if (c < 0x10000) {
+    *o++ = static_cast<char16_t>(c);
+  } else {
+    c -= 0x10000;
+    *o++ = static_cast<char16_t>(0xD800 + (c >> 10));
+    *o++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+  }
+  return o;
+}
+
 }  // namespace
 
 Utf16Text DecodeUtf8(std::string_view utf8, bool replace, bool with_offsets) {
   Utf16Text out;
-  if (with_offsets && utf8.size() >= std::numeric_limits<std::uint32_t>::max()) {
+  std::size_t stop = 0;
+  if (!with_offsets) {
+    // Straight into the units, which never outnumber the bytes.
+    out.units.resize(utf8.size());
+    char16_t* o = out.units.data();
+    out.valid = DecodeInto(utf8, replace, stop, [&](char32_t c, std::size_t) { o = PutUnits(o, c); });
+    out.units.resize(static_cast<std::size_t>(o - out.units.data()));
+    if (!out.valid) out.invalid_offset = stop;
+    return out;
+  }
+  if (utf8.size() >= std::numeric_limits<std::uint32_t>::max()) {
     out.valid = false;
     out.invalid_offset = std::numeric_limits<std::uint32_t>::max();
     return out;
   }
   out.units.reserve(utf8.size());
-  if (with_offsets) out.byte_offsets.reserve(utf8.size() + 1);
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    if (!with_offsets) {
-      // A run of ASCII is copied unit for unit.
-      std::size_t end = i;
-      while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) < 0x80) ++end;
-      if (end > i) {
-        out.units.append(utf8.begin() + static_cast<std::ptrdiff_t>(i), utf8.begin() + static_cast<std::ptrdiff_t>(end));
-        i = end;
-        continue;
-      }
-    }
-    char32_t c = 0;
-    std::size_t bad = 0;
-    const std::size_t n = SequenceAt(utf8, i, c, bad);
-    if (n > 0) {
-      Append(out, c, i, with_offsets);
-      i += n;
-      continue;
-    }
-    if (!replace) {
-      out.valid = false;
-      out.invalid_offset = i;
-      break;
-    }
-    Append(out, U'\uFFFD', i, with_offsets);
-    i += bad;
-  }
-  if (with_offsets) out.byte_offsets.push_back(static_cast<std::uint32_t>(out.valid ? utf8.size() : i));
+  out.byte_offsets.reserve(utf8.size() + 1);
+  out.valid = DecodeInto(utf8, replace, stop, [&](char32_t c, std::size_t offset) {
+    char16_t units[2];
+    const std::size_t count = static_cast<std::size_t>(PutUnits(units, c) - units);
+    out.units.append(units, count);
+    out.byte_offsets.insert(out.byte_offsets.end(), count, static_cast<std::uint32_t>(offset));
+  });
+  if (!out.valid) out.invalid_offset = stop;
+  out.byte_offsets.push_back(static_cast<std::uint32_t>(stop));
   return out;
 }
 

@@ -145,6 +145,12 @@ const WordModelCase kWordModelCases[] = {
     {"Ia lahir di Connecticut, berkuliah di Yale.", "ms", zerin::Method::kNGrams, "id"},
     {"Ingen kan tvinges til at være medlem af en forening.", "no", zerin::Method::kNGrams, "da"},
     {"Det var fire hundre andre også.", "da", zerin::Method::kNGrams, "no"},
+    // Longer than the scorer reads before it decides (30 of its 37 words):
+    // the n-grams it read and every word of the text decide.
+    {"Svi su pred zakonom jednaki i imaju pravo, bez ikakve diskriminacije, na jednaku zaštitu zakona. Svi imaju "
+     "pravo na jednaku zaštitu protiv bilo kakve diskriminacije kojom se krši ova Deklaracija i protiv svakog "
+     "podsticanja na takvu diskriminaciju.",
+     "hr", zerin::Method::kNGrams, "bs"},
     // A stop-word answer of a close-group member is decided again.
     {"Considerem que el menyspreu de la llei i la por de la gent han portat el país a la misèria que tots veiem.",
      "es", zerin::Method::kStopWords, "ca"},
