@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -27,11 +28,15 @@ Figures gFigures;
 
 constexpr double kMB = 1024.0 * 1024.0;
 
-void Measure() {
+void Measure(bool loadDictionaries) {
   gFigures.start = static_cast<double>(ResidentBytes()) / kMB;
   Languages::Initialize();
   gFigures.initialized = static_cast<double>(ResidentBytes()) / kMB;
   gFigures.index = static_cast<double>(Languages::Instance().Index().MemoryBytes()) / kMB;
+  if (!loadDictionaries) {
+    gFigures.dictionaryFailure = "dictionaries not loaded (--detection-only)";
+    return;
+  }
   try {
     Languages::Instance().Dictionaries().LoadDictionaries();
     gFigures.dictionaries = static_cast<double>(ResidentBytes()) / kMB;
@@ -70,7 +75,9 @@ std::u16string LongWord(std::size_t units) {
 // Resident memory after the scorer met very long words: one 100 MB text (of
 // UTF-16, 52 428 800 units) that is a single word, scanned to its end, then
 // 16 threads that each scored a 1 M-unit word and stay alive, idle, while
-// the size is read (target: under 300 MB after the calls).
+// the size is read (target: under 300 MB after the calls, in a process that
+// detects only: run with --detection-only; with the dictionaries loaded the
+// figures include their 100 MB or so).
 void BM_ResidentAfterLongWords(benchmark::State& state) {
   LanguageDetector detector;
   std::string code;
@@ -120,8 +127,19 @@ BENCHMARK(BM_ResidentAfterLongWords)->Iterations(1)->Unit(benchmark::kMillisecon
 }  // namespace
 }  // namespace zerin::bench
 
+// --detection-only: a process that detects and never loads the dictionaries,
+// so that the long words' figures are those of the scorer alone.
 int main(int argc, char** argv) {
-  zerin::bench::Measure();
+  bool loadDictionaries = true;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--detection-only")
+      loadDictionaries = false;
+    else
+      argv[kept++] = argv[i];
+  }
+  argc = kept;
+  zerin::bench::Measure(loadDictionaries);
   zerin::bench::RatioReporter reporter;
   return zerin::bench::RunWith(argc, argv, reporter);
 }
