@@ -95,12 +95,17 @@ class NGramIndex {
     std::int32_t low, mid, high;
   };
 
-  // One slot of the open-addressing table from key to entry.
+  // One slot of the open-addressing table from key to entry. Bits 3 to 15
+  // of `low` are zero in every key (its length takes bits 0 to 2, its fifth
+  // unit bits 16 to 31); they are free for a tag of the image's user (the
+  // scorer keeps each entry's dense row there, detect/EntryTable.h), which
+  // the index's own look-ups ignore.
   struct Slot {
     std::uint64_t high;
     std::uint32_t low;    // 0 marks an empty slot
     std::uint32_t entry;  // cell of the entry
   };
+  static constexpr std::uint32_t kTagBits = 0xFFF8u;
 
   // A built index as constant data: the build tool makes the index of the
   // built-in tables once and embeds its arrays in the library, so that the
@@ -142,7 +147,7 @@ class NGramIndex {
     for (std::size_t i = Hash(key) & mask_;; i = (i + 1) & mask_) {
       const Slot& slot = slots_[i];
       if (slot.low == 0) return nullptr;
-      if (slot.low == key.low && slot.high == key.high) return &cells_[slot.entry];
+      if ((slot.low & ~kTagBits) == key.low && slot.high == key.high) return &cells_[slot.entry];
     }
   }
   // Asks the processor to fetch the slot where a look-up of `key` starts.
@@ -164,7 +169,7 @@ class NGramIndex {
   // Bytes of the index's arrays, whether its own or adopted.
   std::size_t MemoryBytes() const;
 
- private:
+  // The hash whose low bits give a key's home slot.
   static std::size_t Hash(const NGramKey& key) {
     std::uint64_t x = key.high * 0x9E3779B97F4A7C15ull ^ (static_cast<std::uint64_t>(key.low) * 0xC2B2AE3D27D4EB4Full);
     x ^= x >> 31;
@@ -172,6 +177,8 @@ class NGramIndex {
     x ^= x >> 29;
     return static_cast<std::size_t>(x);
   }
+
+ private:
   // The slot of `key` (whose hash is `hash`): its own, or the empty slot
   // where it belongs.
   Slot& SlotOf(const NGramKey& key, std::size_t hash);
