@@ -2,7 +2,8 @@
 // Compiles the word model, data/wordmodel/<group>.tsv for the close groups and
 // data/wordmodel/short/<code>.tsv for the short-text lists, into the constant
 // data of models/WordModelData.h:
-//   <out>/WordModelData.cpp   the groups, lists and their entries;
+//   <out>/WordModelData.cpp   the groups with their entries (each member's
+//                             frequency of a word), the lists' figures;
 //   <out>/WordModelBytes.bin  the words' UTF-8 bytes, one after another;
 //   <out>/WordModelDirectory.bin  the directory of every distinct word: its
 //                             hash slots, then each word's place and postings
@@ -17,9 +18,9 @@
 // codes), then one line per word, "word<TAB>n..." with the word in UTF-8 as
 // the tokenizer gives it (lower case) and each member's frequency per 10^9
 // words as a decimal integer. A short-text list: '#' comment lines, then
-// "word<TAB>n" lines. Words are unique within a file; the output holds them
-// sorted by their UTF-8 bytes, the order the library searches. The output
-// depends on nothing but the input files.
+// "word<TAB>n" lines. Words are unique within a file; a group's entries are
+// numbered in the order of their UTF-8 bytes. The output depends on nothing
+// but the input files.
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -100,6 +101,7 @@ Group ReadGroup(const std::string& path, const std::string& impliedMember = "") 
       if (f[k + 1].empty() || *end != '\0' || errno == ERANGE || v > 1000000000ull)
         Fail(where, "bad frequency '" + f[k + 1] + "'");
       w.frequency[k] = Quantise(v);
+      if (w.frequency[k] > 0xFFFFu) Fail(where, "frequency '" + f[k + 1] + "' does not fit 16 bits");
     }
     group.words.push_back(std::move(w));
   }
@@ -152,7 +154,7 @@ Directory BuildDirectory(const std::vector<const Group*>& tables, std::size_t gr
   while ((std::uint64_t{1} << d.idBits) < d.records.size() + 1) ++d.idBits;
   if (d.idBits > 24) Fail(where, "more than 2^24 postings");
   std::size_t size = 1024;
-  while (size < records.size() + records.size() / 2) size *= 2;  // at most two thirds full
+  while (size < records.size() + records.size() / 3) size *= 2;  // at most three quarters full
   d.slots.assign(size, 0);
   const unsigned tagBits = 32 - d.idBits;
   for (const auto& [hash, record] : records) {
@@ -194,10 +196,6 @@ int main(int argc, char** argv) {
       for (const Word& w : g.words)
         if (offsets.emplace(w.utf8, bytes.size()).second) bytes += w.utf8;
   if (bytes.size() > 0xFFFFFFull) Fail(outDir, "the words take more than 16 MiB");
-  auto place = [&offsets](const Word& w) {
-    const std::uint64_t offset = offsets.at(w.utf8);
-    return "{" + std::to_string(offset & 0xFFFFu) + ", " + std::to_string((offset >> 16) | (w.utf8.size() << 8)) + "}";
-  };
   bytes.push_back('\0');  // never read; keeps the symbol non-empty
   std::vector<const Group*> tables;
   for (const auto* set : {&groups, &lists})
@@ -226,11 +224,11 @@ int main(int argc, char** argv) {
   for (std::size_t gi = 0; gi < groups.size(); ++gi) {
     out << "static const WordEntry kWords" << gi << "[] = {\n";
     for (const Word& w : groups[gi].words) {
-      out << "  {" << place(w) << ", {";
+      out << "  {{";
       for (std::size_t k = 0; k < kMaxMembers; ++k) out << (k ? ", " : "") << w.frequency[k];
       out << "}},\n";
     }
-    if (groups[gi].words.empty()) out << "  {{0, 0}, {0, 0, 0}},\n";
+    if (groups[gi].words.empty()) out << "  {{0, 0, 0}},\n";
     out << "};\n\n";
   }
   out << "const Group kGroups[] = {\n";
@@ -241,26 +239,17 @@ int main(int argc, char** argv) {
     out << "}, " << groups[gi].members.size() << ", kWords" << gi << ", " << groups[gi].words.size() << "},\n";
   }
   out << "};\n\nconst std::size_t kGroupCount = " << groups.size() << ";\n\n";
+  // The lists' words and frequencies are in the directory only.
   std::vector<unsigned> lowest;
-  for (std::size_t li = 0; li < lists.size(); ++li) {
-    unsigned low = 0xFFFFu;
-    out << "static const ListEntry kList" << li << "[] = {\n";
-    for (const Word& w : lists[li].words) {
-      out << "  {" << place(w) << ", " << w.frequency[0] << "},\n";
-      low = std::min(low, w.frequency[0]);
-    }
-    if (lists[li].words.empty()) {
-      out << "  {{0, 0}, 0},\n";
-      low = 0;
-    }
-    out << "};\n\n";
+  for (const Group& list : lists) {
+    unsigned low = list.words.empty() ? 0 : 0xFFFFu;
+    for (const Word& w : list.words) low = std::min(low, w.frequency[0]);
     lowest.push_back(low);
   }
   out << "const WordList kShortLists[] = {\n";
   for (std::size_t li = 0; li < lists.size(); ++li)
-    out << "  {\"" << lists[li].members[0] << "\", kList" << li << ", " << lists[li].words.size() << ", " << lowest[li]
-        << "},\n";
-  if (lists.empty()) out << "  {\"\", nullptr, 0, 0},\n";
+    out << "  {\"" << lists[li].members[0] << "\", " << lists[li].words.size() << ", " << lowest[li] << "},\n";
+  if (lists.empty()) out << "  {\"\", 0, 0},\n";
   out << "};\n\nconst std::size_t kShortListCount = " << lists.size() << ";\n\n";
   out << "const DirectoryShape kDirectory = {" << directory.slots.size() << ", " << directory.records.size() << ", "
       << directory.idBits << "};\n\n}  // namespace zerin::wordmodel\n";

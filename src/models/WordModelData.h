@@ -2,13 +2,15 @@
 // The built-in word model, compiled from data/wordmodel/ by
 // zl_wordmodel_compiler into constant data:
 //   * the close groups (CloseGroupModel.h): for each group its member codes
-//     and, sorted by word (code-unit order), the words the model knows with
-//     each member's frequency per 10^9 words;
+//     and an entry for each word the model knows, with each member's
+//     frequency per 10^9 words;
 //   * the short-text lists (ShortTextModel.h): for each language written in
-//     no CJK script its most frequent words, sorted, with their frequency;
+//     no CJK script the number of its most frequent words and the lowest
+//     frequency among them;
 //   * the directory: every distinct word of all of them in one hash table,
-//     with the groups and lists that hold it, so that a word is looked up
-//     once for all of them (FindRecord).
+//     with the groups and lists that hold it (a group's entry of the word, a
+//     list's frequency of it), so that a word is looked up once for all of
+//     them (FindRecord) and the lists' words are nowhere else.
 #ifndef ZERIN_MODELS_WORDMODELDATA_H_
 #define ZERIN_MODELS_WORDMODELDATA_H_
 
@@ -30,33 +32,23 @@ inline constexpr std::size_t kMaxMembers = 3;
 inline constexpr double kLogScale = 2048.0;
 inline double FrequencyOf(std::uint16_t q) { return std::exp(static_cast<double>(q) / kLogScale) - 1.0; }
 
-// Where an entry's word stands in kBytes, in two 16-bit halves: the offset's
-// low 16 bits, then its high 8 bits and the length in bytes (at most 255)
-// above them. Words that several lists hold are stored once.
-using Place = std::uint16_t[2];
-
+// A group's word: each member's frequency (the word itself is in the
+// directory, whose posting names the entry).
 struct WordEntry {
-  Place place;
   std::uint16_t frequency[kMaxMembers];
 };
 
 struct Group {
   const char* members[kMaxMembers];  // two-letter codes; unused slots null
   std::size_t memberCount;
-  const WordEntry* words;  // sorted by their UTF-8 bytes
+  const WordEntry* words;  // in the order of their UTF-8 bytes
   std::size_t wordCount;
-};
-
-struct ListEntry {
-  Place place;
-  std::uint16_t frequency;
 };
 
 struct WordList {
   const char* code;
-  const ListEntry* words;  // sorted by their UTF-8 bytes
-  std::size_t wordCount;
-  std::uint16_t lowest;  // the smallest frequency listed
+  std::size_t wordCount;  // words listed, each in the directory with its frequency
+  std::uint16_t lowest;   // the smallest frequency listed
 };
 
 // The word as the tables hold it (UTF-8; a lone surrogate as U+FFFD, which no
@@ -77,28 +69,13 @@ namespace zerin::wordmodel {
 
 inline constexpr const char* kBytes = zl_wordmodel_bytes;
 
-// The word of an entry (WordEntry or ListEntry).
-template <class Entry>
-std::string_view WordOf(const Entry& e) {
-  const std::size_t offset = e.place[0] | static_cast<std::size_t>(e.place[1] & 0xFFu) << 16;
-  return {kBytes + offset, static_cast<std::size_t>(e.place[1] >> 8)};
-}
-
-// The entry of `key` among `count` entries sorted by their words, or null.
-template <class Entry>
-const Entry* FindWord(const Entry* entries, std::size_t count, std::string_view key) {
-  const Entry* end = entries + count;
-  const Entry* it =
-      std::lower_bound(entries, end, key, [](const Entry& e, std::string_view k) { return WordOf(e) < k; });
-  return it != end && WordOf(*it) == key ? it : nullptr;
-}
 extern const Group kGroups[];
 extern const std::size_t kGroupCount;
 extern const WordList kShortLists[];
 extern const std::size_t kShortListCount;
 
-// The directory: slotCount 32-bit slots (a power of two, at most two thirds
-// used; 0 is empty, otherwise the top 32 - idBits bits of the word's hash
+// The directory: slotCount 32-bit slots (a power of two, at most three
+// quarters used; 0 is empty, otherwise the top 32 - idBits bits of the word's hash
 // above the number of its record plus one), then recordWords 32-bit words of
 // records. A word's record is its place in kBytes (the offset, its length in
 // the top 8 bits), then one posting per table that holds the word, in table

@@ -9,62 +9,78 @@
 namespace zerin {
 namespace {
 
-// The directory the compiler builds must find every word of every group and
-// list with the library's hash, naming its entry in each group and its
-// frequency in each list: a word it missed would silently count as unknown.
-TEST(WordModelDataTest, DirectoryFindsEveryListedWord) {
-  ASSERT_EQ(wordmodel::kDirectory.slotCount & (wordmodel::kDirectory.slotCount - 1), 0u);
-  std::size_t recordWords = 0, words = 0;
-  // table, entry in it, frequency (lists), word
-  auto check = [&](std::size_t table, std::size_t entry, std::uint16_t frequency, std::string_view word) {
-    const std::uint32_t* record = wordmodel::FindRecord(word);
-    ASSERT_NE(record, nullptr) << word;
-    EXPECT_EQ(wordmodel::WordOfRecord(record), word);
-    bool found = false;
-    std::size_t n = 0;
-    for (const std::uint32_t* p = record + 1;; ++p, ++n) {
+// The directory the compiler builds, walked record by record: each word must
+// be found with the library's hash (a word it missed would silently count as
+// unknown), once, its postings in table order; every entry of every group
+// must be named by exactly one posting, and each list must hold as many
+// words, with the lowest frequency, as its figures say (the directory is the
+// only place of the lists' words).
+TEST(WordModelDataTest, DirectoryFindsEveryListedWordOnce) {
+  using wordmodel::kDirectory;
+  ASSERT_EQ(kDirectory.slotCount & (kDirectory.slotCount - 1), 0u);
+  const std::uint32_t* const records = zl_wordmodel_directory + kDirectory.slotCount;
+  std::vector<std::vector<int>> named(wordmodel::kGroupCount);
+  for (std::size_t g = 0; g < wordmodel::kGroupCount; ++g) named[g].assign(wordmodel::kGroups[g].wordCount, 0);
+  std::vector<std::size_t> listed(wordmodel::kShortListCount, 0);
+  std::vector<std::uint16_t> lowest(wordmodel::kShortListCount, 0xFFFF);
+  std::vector<std::string_view> some;  // listed words for the batched look-up below
+  std::size_t words = 0, at = 0;
+  std::string_view previous;
+  while (at < kDirectory.recordWords) {
+    const std::uint32_t* const record = records + at;
+    const std::string_view word = wordmodel::WordOfRecord(record);
+    ASSERT_FALSE(word.empty()) << at;
+    ASSERT_EQ(wordmodel::FindRecord(word), record) << word;
+    if (words > 0) {
+      ASSERT_LT(previous, word);  // each word once
+    }
+    previous = word;
+    if (words++ % 9973 == 0) some.push_back(word);
+    const std::uint32_t* p = record + 1;
+    for (;; ++p) {
       const wordmodel::Posting posting(*p);
-      if (n > 0) {
-        EXPECT_GT(posting.Table(), wordmodel::Posting(p[-1]).Table()) << word;
+      if (p > record + 1) {
+        ASSERT_GT(posting.Table(), wordmodel::Posting(p[-1]).Table()) << word;
       }
-      if (posting.Table() == table)
-        found = table < wordmodel::kGroupCount ? posting.Entry() == entry : posting.Frequency() == frequency;
+      const std::size_t table = posting.Table();
+      ASSERT_LT(table, wordmodel::kGroupCount + wordmodel::kShortListCount) << word;
+      if (table < wordmodel::kGroupCount) {
+        ASSERT_LT(posting.Entry(), named[table].size()) << word;
+        ++named[table][posting.Entry()];
+      } else {
+        ++listed[table - wordmodel::kGroupCount];
+        lowest[table - wordmodel::kGroupCount] = std::min(lowest[table - wordmodel::kGroupCount], posting.Frequency());
+      }
       if (posting.Last()) break;
     }
-    EXPECT_TRUE(found) << word << " in table " << table;
-    // Each record is counted once, at its word's first table.
-    if (wordmodel::Posting(record[1]).Table() == table) {
-      recordWords += n + 2;
-      ++words;
-    }
-  };
+    at = static_cast<std::size_t>(p + 1 - records);
+  }
+  EXPECT_EQ(at, kDirectory.recordWords);
   for (std::size_t g = 0; g < wordmodel::kGroupCount; ++g)
-    for (std::size_t e = 0; e < wordmodel::kGroups[g].wordCount; ++e)
-      check(g, e, 0, wordmodel::WordOf(wordmodel::kGroups[g].words[e]));
-  for (std::size_t l = 0; l < wordmodel::kShortListCount; ++l)
-    for (std::size_t e = 0; e < wordmodel::kShortLists[l].wordCount; ++e) {
-      const wordmodel::ListEntry& entry = wordmodel::kShortLists[l].words[e];
-      check(wordmodel::kGroupCount + l, e, entry.frequency, wordmodel::WordOf(entry));
-    }
-  EXPECT_EQ(recordWords, wordmodel::kDirectory.recordWords);
-  EXPECT_LT(words * 3, wordmodel::kDirectory.slotCount * 2);
+    for (std::size_t e = 0; e < named[g].size(); ++e) ASSERT_EQ(named[g][e], 1) << "group " << g << " entry " << e;
+  for (std::size_t l = 0; l < wordmodel::kShortListCount; ++l) {
+    EXPECT_EQ(listed[l], wordmodel::kShortLists[l].wordCount) << wordmodel::kShortLists[l].code;
+    EXPECT_EQ(lowest[l], wordmodel::kShortLists[l].lowest) << wordmodel::kShortLists[l].code;
+  }
+  EXPECT_LT(words * 4, kDirectory.slotCount * 3);
 
   // Words no table holds, a prefix and an extension of listed ones included;
   // the batched look-up answers as the single one, in a batch of more keys
   // than it takes at once.
-  const std::string_view listed = wordmodel::WordOf(wordmodel::kShortLists[0].words[0]);
-  const std::vector<std::string> absent = {"", "zzqqxxjjvv", "\xEF\xBF\xBD", std::string(listed) + "\xEF\xBF\xBD",
-                                           std::string(listed.substr(0, 1)) + "\x01"};
+  ASSERT_GT(some.size(), 10u);
+  const std::string_view first = some[0];
+  const std::vector<std::string> absent = {"", "zzqqxxjjvv", "\xEF\xBF\xBD", std::string(first) + "\xEF\xBF\xBD",
+                                           std::string(first.substr(0, 1)) + "\x01"};
   for (const std::string& word : absent) EXPECT_EQ(wordmodel::FindRecord(word), nullptr) << word;
   std::vector<std::string_view> keys;
   for (std::size_t i = 0; keys.size() < wordmodel::kBatchKeys + 3; ++i) {
     keys.push_back(absent[i % absent.size()]);
-    keys.push_back(wordmodel::WordOf(wordmodel::kShortLists[i % wordmodel::kShortListCount].words[i]));
+    keys.push_back(some[i % some.size()]);
   }
-  std::vector<const std::uint32_t*> records(keys.size());
+  std::vector<const std::uint32_t*> found(keys.size());
   for (std::size_t i = 0; i < keys.size(); i += wordmodel::kBatchKeys)
-    wordmodel::FindRecords(keys.data() + i, keys.size() - i, records.data() + i);
-  for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(records[i], wordmodel::FindRecord(keys[i])) << keys[i];
+    wordmodel::FindRecords(keys.data() + i, keys.size() - i, found.data() + i);
+  for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(found[i], wordmodel::FindRecord(keys[i])) << keys[i];
 }
 
 }  // namespace
