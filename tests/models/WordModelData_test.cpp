@@ -11,56 +11,56 @@ namespace {
 
 // The directory the compiler builds, walked record by record: each word must
 // be found with the library's hash (a word it missed would silently count as
-// unknown), once, its postings in table order; every entry of every group
-// must be named by exactly one posting, and each list must hold as many
-// words, with the lowest frequency, as its figures say (the directory is the
-// only place of the lists' words).
+// unknown), once, its postings in table order with frequencies of at most
+// 10^9 per 10^9 words; each group and list must hold as many words, and each
+// list the lowest frequency, as its figures say (the directory is the only
+// place of the words).
 TEST(WordModelDataTest, DirectoryFindsEveryListedWordOnce) {
   using wordmodel::kDirectory;
   ASSERT_EQ(kDirectory.slotCount & (kDirectory.slotCount - 1), 0u);
-  const std::uint32_t* const records = zl_wordmodel_directory + kDirectory.slotCount;
-  std::vector<std::vector<int>> named(wordmodel::kGroupCount);
-  for (std::size_t g = 0; g < wordmodel::kGroupCount; ++g) named[g].assign(wordmodel::kGroups[g].wordCount, 0);
-  std::vector<std::size_t> listed(wordmodel::kShortListCount, 0);
-  std::vector<std::uint16_t> lowest(wordmodel::kShortListCount, 0xFFFF);
+  const std::size_t tables = wordmodel::kGroupCount + wordmodel::kShortListCount;
+  std::vector<std::size_t> listed(tables, 0);
+  std::vector<std::uint16_t> lowest(tables, 0xFFFF);
   std::vector<std::string_view> some;  // listed words for the batched look-up below
-  std::size_t words = 0, at = 0;
+  std::size_t words = 0;
   std::string_view previous;
-  while (at < kDirectory.recordWords) {
-    const std::uint32_t* const record = records + at;
+  wordmodel::Record record = wordmodel::Records();
+  const wordmodel::Record end = record + kDirectory.recordBytes;
+  while (record < end) {
     const std::string_view word = wordmodel::WordOfRecord(record);
-    ASSERT_FALSE(word.empty()) << at;
+    ASSERT_FALSE(word.empty()) << words;
     ASSERT_EQ(wordmodel::FindRecord(word), record) << word;
     if (words > 0) {
       ASSERT_LT(previous, word);  // each word once
     }
     previous = word;
     if (words++ % 9973 == 0) some.push_back(word);
-    const std::uint32_t* p = record + 1;
-    for (;; ++p) {
-      const wordmodel::Posting posting(*p);
-      if (p > record + 1) {
-        ASSERT_GT(posting.Table(), wordmodel::Posting(p[-1]).Table()) << word;
+    std::size_t before = 0;
+    for (wordmodel::Postings p(record);; p.Next()) {
+      const std::size_t table = p.Table();
+      ASSERT_LT(table, tables) << word;
+      if (before > 0) {
+        ASSERT_GT(table, before - 1) << word;
       }
-      const std::size_t table = posting.Table();
-      ASSERT_LT(table, wordmodel::kGroupCount + wordmodel::kShortListCount) << word;
-      if (table < wordmodel::kGroupCount) {
-        ASSERT_LT(posting.Entry(), named[table].size()) << word;
-        ++named[table][posting.Entry()];
-      } else {
-        ++listed[table - wordmodel::kGroupCount];
-        lowest[table - wordmodel::kGroupCount] = std::min(lowest[table - wordmodel::kGroupCount], posting.Frequency());
+      before = table + 1;
+      ++listed[table];
+      const std::size_t frequencies = table < wordmodel::kGroupCount ? wordmodel::kGroups[table].memberCount : 1;
+      for (std::size_t m = 0; m < frequencies; ++m) {
+        ASSERT_LE(wordmodel::FrequencyOf(p.Frequency(m)), 1.001e9) << word;
+        lowest[table] = std::min(lowest[table], p.Frequency(m));
       }
-      if (posting.Last()) break;
+      if (p.Last()) {
+        record = p.End();
+        break;
+      }
     }
-    at = static_cast<std::size_t>(p + 1 - records);
   }
-  EXPECT_EQ(at, kDirectory.recordWords);
+  EXPECT_EQ(record, end);
   for (std::size_t g = 0; g < wordmodel::kGroupCount; ++g)
-    for (std::size_t e = 0; e < named[g].size(); ++e) ASSERT_EQ(named[g][e], 1) << "group " << g << " entry " << e;
+    EXPECT_EQ(listed[g], wordmodel::kGroups[g].wordCount) << wordmodel::kGroups[g].members[0];
   for (std::size_t l = 0; l < wordmodel::kShortListCount; ++l) {
-    EXPECT_EQ(listed[l], wordmodel::kShortLists[l].wordCount) << wordmodel::kShortLists[l].code;
-    EXPECT_EQ(lowest[l], wordmodel::kShortLists[l].lowest) << wordmodel::kShortLists[l].code;
+    EXPECT_EQ(listed[wordmodel::kGroupCount + l], wordmodel::kShortLists[l].wordCount) << wordmodel::kShortLists[l].code;
+    EXPECT_EQ(lowest[wordmodel::kGroupCount + l], wordmodel::kShortLists[l].lowest) << wordmodel::kShortLists[l].code;
   }
   EXPECT_LT(words * 4, kDirectory.slotCount * 3);
 
@@ -77,7 +77,7 @@ TEST(WordModelDataTest, DirectoryFindsEveryListedWordOnce) {
     keys.push_back(absent[i % absent.size()]);
     keys.push_back(some[i % some.size()]);
   }
-  std::vector<const std::uint32_t*> found(keys.size());
+  std::vector<wordmodel::Record> found(keys.size());
   for (std::size_t i = 0; i < keys.size(); i += wordmodel::kBatchKeys)
     wordmodel::FindRecords(keys.data() + i, keys.size() - i, found.data() + i);
   for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(found[i], wordmodel::FindRecord(keys[i])) << keys[i];
