@@ -33,7 +33,7 @@ class EntryTable {
 
   struct Image {
     const Slot* slots;
-    std::size_t slotCount;  // a power of two
+    std::size_t slotCount;
     const NGramIndex::Cell* cells;
     std::size_t cellCount;
   };
@@ -44,7 +44,7 @@ class EntryTable {
   static std::vector<Slot> Build(const NGramIndex& index, const std::vector<std::uint32_t>& rowEntries);
 
   EntryTable() = default;  // empty: finds nothing
-  explicit EntryTable(const Image& image) : image_(image), mask_(image.slotCount - 1) {}
+  explicit EntryTable(const Image& image) : image_(image) {}
   // The built-in table when `index` is the built-in image, else an empty one.
   static const EntryTable& For(const NGramIndex& index);
 
@@ -59,10 +59,10 @@ class EntryTable {
   Hit Find(const NGramKey& key) const { return FindFrom(Home(key), key); }
   // The same in two steps: the slot where the probe of `key` starts, which
   // can be fetched ahead, and the probe from there.
-  std::size_t Home(const NGramKey& key) const { return Hash(key) & mask_; }
+  std::size_t Home(const NGramKey& key) const { return NGramIndex::Home(Hash(key), image_.slotCount); }
   void Prefetch(std::size_t home) const { __builtin_prefetch(&image_.slots[home]); }
   Hit FindFrom(std::size_t home, const NGramKey& key) const {
-    for (std::size_t i = home;; i = (i + 1) & mask_) {
+    for (std::size_t i = home;; i = NGramIndex::Next(i, image_.slotCount)) {
       const Slot& slot = image_.slots[i];
       if (slot.low == 0) return {nullptr, 0};
       if ((slot.low & ~kRowBits) == key.low && slot.high == key.high)
@@ -74,7 +74,6 @@ class EntryTable {
 
  private:
   Image image_ = {};
-  std::size_t mask_ = 0;
 };
 
 // The table of the built-in index, made by the table compiler.

@@ -112,7 +112,7 @@ class NGramIndex {
   // registry adopts them instead of building them at start-up.
   struct Image {
     const Slot* slots;
-    std::size_t slotCount;  // a power of two
+    std::size_t slotCount;
     const Cell* cells;
     std::size_t cellCount;
     std::size_t entryCount;
@@ -144,7 +144,7 @@ class NGramIndex {
   // The entry of `key`, or null when the background table lacks it.
   const Cell* Find(const NGramKey& key) const {
     if (slots_.empty()) return nullptr;
-    for (std::size_t i = Hash(key) & mask_;; i = (i + 1) & mask_) {
+    for (std::size_t i = Home(Hash(key), slots_.size());; i = Next(i, slots_.size())) {
       const Slot& slot = slots_[i];
       if (slot.low == 0) return nullptr;
       if ((slot.low & ~kTagBits) == key.low && slot.high == key.high) return &cells_[slot.entry];
@@ -152,7 +152,7 @@ class NGramIndex {
   }
   // Asks the processor to fetch the slot where a look-up of `key` starts.
   void PrefetchSlot(const NGramKey& key) const {
-    if (!slots_.empty()) __builtin_prefetch(&slots_[Hash(key) & mask_]);
+    if (!slots_.empty()) __builtin_prefetch(&slots_[Home(Hash(key), slots_.size())]);
   }
   static std::span<const Cell> Holders(const Cell& entry) { return {&entry + 1, entry.value}; }
 
@@ -169,7 +169,13 @@ class NGramIndex {
   // Bytes of the index's arrays, whether its own or adopted.
   std::size_t MemoryBytes() const;
 
-  // The hash whose low bits give a key's home slot.
+  // A key's hash, and the slot where its probe starts among `slotCount`
+  // (any number: the table is sized by its entries, not to a power of two)
+  // and the slot after `i`.
+  static std::size_t Home(std::size_t hash, std::size_t slotCount) {
+    return static_cast<std::size_t>((static_cast<std::uint64_t>(hash) >> 32) * slotCount >> 32);  // below 2^32 slots
+  }
+  static std::size_t Next(std::size_t i, std::size_t slotCount) { return i + 1 == slotCount ? 0 : i + 1; }
   static std::size_t Hash(const NGramKey& key) {
     std::uint64_t x = key.high * 0x9E3779B97F4A7C15ull ^ (static_cast<std::uint64_t>(key.low) * 0xC2B2AE3D27D4EB4Full);
     x ^= x >> 31;
@@ -200,7 +206,6 @@ class NGramIndex {
 
   // The arrays in use: the index's own, or an adopted image's.
   std::span<const Slot> slots_;
-  std::size_t mask_ = 0;
   std::span<const Cell> cells_;
   std::vector<Slot> ownSlots_;
   std::vector<Cell> ownCells_;

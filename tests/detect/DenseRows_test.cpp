@@ -85,7 +85,7 @@ TEST_F(ScorerTablesTest, EveryEntryIsFoundWithItsRow) {
 
 TEST(EntryTableTest, ProbesPastCollisionsOnASmallIndex) {
   // A background of 40 n-grams and two languages, one holding every third:
-  // 64 slots, so that keys share home slots and probe past each other; each
+  // 67 slots, so that keys share home slots and probe past each other; each
   // one is found with its own entry, and keys the index lacks are not.
   std::vector<NGramRecord> background, language, other;
   std::vector<std::u16string> grams;
@@ -113,7 +113,6 @@ TEST(EntryTableTest, ProbesPastCollisionsOnASmallIndex) {
   const std::vector<std::uint32_t> rowEntries = {first, last};
   const std::vector<EntryTable::Slot> slots = EntryTable::Build(index, rowEntries);
   ASSERT_EQ(slots.size(), image.slotCount);
-  const std::size_t mask = slots.size() - 1;
   NGramIndex tagged;
   NGramIndex::Image taggedImage = image;
   taggedImage.slots = slots.data();
@@ -126,7 +125,8 @@ TEST(EntryTableTest, ProbesPastCollisionsOnASmallIndex) {
     EXPECT_EQ(hit.entry, index.Find(key));
     EXPECT_EQ(tagged.Find(key), index.Find(key));
     EXPECT_EQ(hit.row, gram == grams[0] ? 1u : gram == grams.back() ? 2u : 0u);
-    if (slots[EntryTable::Hash(key) & mask].high != key.high || (slots[EntryTable::Hash(key) & mask].low & 0xFFFF0007u) != key.low)
+    const EntryTable::Slot& home = slots[table.Home(key)];
+    if (home.high != key.high || (home.low & 0xFFFF0007u) != key.low)
       ++displaced;
   }
   EXPECT_GT(displaced, 0u);  // the collision path was taken
