@@ -2,14 +2,14 @@
 // Compiles the word model, data/wordmodel/<group>.tsv for the close groups and
 // data/wordmodel/short/<code>.tsv for the short-text lists, into the constant
 // data of models/WordModelData.h:
-//   <out>/WordModelData.cpp   the groups, lists and their entries;
-//   <out>/WordModelBytes.bin  the words' UTF-8 bytes, one after another;
+//   <out>/WordModelData.cpp   the groups' members and the lists' figures;
 //   <out>/WordModelDirectory.bin  the directory of every distinct word: its
-//                             hash slots, then each word's place and postings
-//                             (which groups and lists hold it), 32-bit words
-//                             in the build machine's byte order;
-//   <out>/WordModelBytes.S    assembler that embeds both as zl_wordmodel_bytes
-//                             and zl_wordmodel_directory.
+//                             hash slots (32-bit words in the build machine's
+//                             byte order), then each word's bytes and
+//                             postings (which groups and lists hold it, with
+//                             their frequencies of it);
+//   <out>/WordModelDirectory.S  assembler that embeds it as
+//                             zl_wordmodel_directory.
 //
 // Usage: zl_wordmodel_compiler <data/wordmodel dir> <out dir> group... -- code...
 //
@@ -17,9 +17,8 @@
 // codes), then one line per word, "word<TAB>n..." with the word in UTF-8 as
 // the tokenizer gives it (lower case) and each member's frequency per 10^9
 // words as a decimal integer. A short-text list: '#' comment lines, then
-// "word<TAB>n" lines. Words are unique within a file; the output holds them
-// sorted by their UTF-8 bytes, the order the library searches. The output
-// depends on nothing but the input files.
+// "word<TAB>n" lines. Words are unique within a file. The output depends on
+// nothing but the input files.
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -100,6 +99,7 @@ Group ReadGroup(const std::string& path, const std::string& impliedMember = "") 
       if (f[k + 1].empty() || *end != '\0' || errno == ERANGE || v > 1000000000ull)
         Fail(where, "bad frequency '" + f[k + 1] + "'");
       w.frequency[k] = Quantise(v);
+      if (w.frequency[k] > 0xFFFFu) Fail(where, "frequency '" + f[k + 1] + "' does not fit 16 bits");
     }
     group.words.push_back(std::move(w));
   }
@@ -119,46 +119,52 @@ std::uint64_t HashWord(const std::string& word) {
 
 // The directory of models/WordModelData.h: every distinct word once in an
 // open-addressing table of 32-bit slots (0 empty; otherwise the hash's top
-// bits above the number of the word's record plus one), then the records: the
-// word's place in the bytes (offset, and its length in the top 8 bits), then
-// one posting per table that holds the word, in table order (the groups, then
-// the lists): bit 31 marks the word's last posting, bits 24 to 30 give the
-// table, bits 0 to 23 the word's entry in a group or its frequency in a list.
+// bits above the byte offset of the word's record plus one), then the
+// records, unaligned: the word's length and bytes, then one posting per
+// table that holds the word, in table order (the groups, then the lists): a
+// byte of the table's number, bit 7 set on the last, then the table's
+// frequencies of the word (each member's for a group), two bytes each, low
+// byte first.
 struct Directory {
-  std::vector<std::uint32_t> slots, records;
+  std::vector<std::uint32_t> slots;
+  std::string records;
   unsigned idBits = 0;
 };
 
-Directory BuildDirectory(const std::vector<const Group*>& tables, std::size_t groupCount,
-                         const std::map<std::string, std::uint64_t>& offsets, const std::string& where) {
-  // Each distinct word's postings, in table order.
-  std::map<std::string, std::vector<std::uint32_t>> byWord;
+Directory BuildDirectory(const std::vector<const Group*>& tables, const std::string& where) {
+  // Each distinct word's postings, in table order, and where its last begins.
+  std::map<std::string, std::pair<std::string, std::size_t>> byWord;
   if (tables.size() > 127) Fail(where, "more than 127 groups and lists");
-  for (std::uint32_t t = 0; t < tables.size(); ++t) {
-    if (tables[t]->words.size() > 0xFFFFFFu) Fail(where, "a group of more than 2^24 words");
-    for (std::uint32_t e = 0; e < tables[t]->words.size(); ++e) {
-      const Word& w = tables[t]->words[e];
-      byWord[w.utf8].push_back(t << 24 | (t < groupCount ? e : w.frequency[0]));
+  for (std::size_t t = 0; t < tables.size(); ++t)
+    for (const Word& w : tables[t]->words) {
+      auto& [postings, last] = byWord[w.utf8];
+      last = postings.size();
+      postings.push_back(static_cast<char>(t));
+      for (std::size_t k = 0; k < tables[t]->members.size(); ++k) {
+        postings.push_back(static_cast<char>(w.frequency[k] & 0xFFu));
+        postings.push_back(static_cast<char>(w.frequency[k] >> 8));
+      }
     }
-  }
   Directory d;
-  std::vector<std::pair<std::uint64_t, std::uint32_t>> records;  // hash, record
-  for (auto& [word, postings] : byWord) {
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> records;  // hash, offset
+  for (auto& [word, entry] : byWord) {
+    auto& [postings, last] = entry;
     records.emplace_back(HashWord(word), static_cast<std::uint32_t>(d.records.size()));
-    d.records.push_back(static_cast<std::uint32_t>(offsets.at(word) | word.size() << 24));
-    postings.back() |= 0x80000000u;
-    d.records.insert(d.records.end(), postings.begin(), postings.end());
+    postings[last] = static_cast<char>(postings[last] | 0x80);
+    d.records.push_back(static_cast<char>(word.size()));  // 1 to 255, checked when read
+    d.records += word;
+    d.records += postings;
   }
   while ((std::uint64_t{1} << d.idBits) < d.records.size() + 1) ++d.idBits;
-  if (d.idBits > 24) Fail(where, "more than 2^24 postings");
+  if (d.idBits > 26) Fail(where, "the directory's records take more than 64 MiB");
   std::size_t size = 1024;
-  while (size < records.size() + records.size() / 2) size *= 2;  // at most two thirds full
+  while (size < records.size() + records.size() / 3) size *= 2;  // at most three quarters full
   d.slots.assign(size, 0);
   const unsigned tagBits = 32 - d.idBits;
-  for (const auto& [hash, record] : records) {
+  for (const auto& [hash, offset] : records) {
     std::size_t at = hash & (size - 1);
     while (d.slots[at] != 0) at = (at + 1) & (size - 1);
-    d.slots[at] = static_cast<std::uint32_t>(hash >> (64 - tagBits)) << d.idBits | (record + 1);
+    d.slots[at] = static_cast<std::uint32_t>(hash >> (64 - tagBits)) << d.idBits | (offset + 1);
   }
   return d;
 }
@@ -186,81 +192,44 @@ int main(int argc, char** argv) {
   for (; i < argc && std::string(argv[i]) != "--"; ++i) groups.push_back(ReadGroup(dir + "/" + argv[i] + ".tsv"));
   for (++i; i < argc; ++i) lists.push_back(ReadGroup(dir + "/short/" + argv[i] + ".tsv", argv[i]));
 
-  // Each distinct word once, in the order first met.
-  std::string bytes;
-  std::map<std::string, std::uint64_t> offsets;
-  for (const auto* set : {&groups, &lists})
-    for (const Group& g : *set)
-      for (const Word& w : g.words)
-        if (offsets.emplace(w.utf8, bytes.size()).second) bytes += w.utf8;
-  if (bytes.size() > 0xFFFFFFull) Fail(outDir, "the words take more than 16 MiB");
-  auto place = [&offsets](const Word& w) {
-    const std::uint64_t offset = offsets.at(w.utf8);
-    return "{" + std::to_string(offset & 0xFFFFu) + ", " + std::to_string((offset >> 16) | (w.utf8.size() << 8)) + "}";
-  };
-  bytes.push_back('\0');  // never read; keeps the symbol non-empty
   std::vector<const Group*> tables;
   for (const auto* set : {&groups, &lists})
     for (const Group& g : *set) tables.push_back(&g);
-  const Directory directory = BuildDirectory(tables, groups.size(), offsets, outDir);
-  std::string directoryBytes(4 * (directory.slots.size() + directory.records.size()), '\0');
+  const Directory directory = BuildDirectory(tables, outDir);
+  std::string directoryBytes(4 * directory.slots.size(), '\0');
   std::memcpy(directoryBytes.data(), directory.slots.data(), 4 * directory.slots.size());
-  std::memcpy(directoryBytes.data() + 4 * directory.slots.size(), directory.records.data(),
-              4 * directory.records.size());
-  WriteFile(outDir + "/WordModelBytes.bin", bytes);
+  directoryBytes += directory.records;
+  directoryBytes.append(8, '\0');  // never read: no look-up runs past the end
   WriteFile(outDir + "/WordModelDirectory.bin", directoryBytes);
-  auto embed = [&outDir](const std::string& symbol, const std::string& file, std::size_t size) {
-    return "\t.globl " + symbol + "\n\t.hidden " + symbol + "\n\t.type " + symbol + ", @object\n\t.balign 64\n" +
-           symbol + ":\n\t.incbin \"" + outDir + "/" + file + "\"\n\t.size " + symbol + ", " + std::to_string(size) +
-           "\n";
-  };
-  WriteFile(outDir + "/WordModelBytes.S",
+  WriteFile(outDir + "/WordModelDirectory.S",
             "# Generated by zl_wordmodel_compiler from data/wordmodel; do not edit.\n"
-            "\t.section .rodata.zl_wordmodel,\"a\"\n" +
-                embed("zl_wordmodel_bytes", "WordModelBytes.bin", bytes.size()) +
-                embed("zl_wordmodel_directory", "WordModelDirectory.bin", directoryBytes.size()) +
-                "\t.section .note.GNU-stack,\"\",@progbits\n");
+            "\t.section .rodata.zl_wordmodel,\"a\"\n"
+            "\t.globl zl_wordmodel_directory\n\t.hidden zl_wordmodel_directory\n"
+            "\t.type zl_wordmodel_directory, @object\n\t.balign 64\nzl_wordmodel_directory:\n\t.incbin \"" +
+                outDir + "/WordModelDirectory.bin\"\n\t.size zl_wordmodel_directory, " +
+                std::to_string(directoryBytes.size()) + "\n\t.section .note.GNU-stack,\"\",@progbits\n");
   std::ostringstream out;
   out << "// Generated by zl_wordmodel_compiler from data/wordmodel/; do not edit.\n"
          "#include \"models/WordModelData.h\"\n\nnamespace zerin::wordmodel {\n\n";
-  for (std::size_t gi = 0; gi < groups.size(); ++gi) {
-    out << "static const WordEntry kWords" << gi << "[] = {\n";
-    for (const Word& w : groups[gi].words) {
-      out << "  {" << place(w) << ", {";
-      for (std::size_t k = 0; k < kMaxMembers; ++k) out << (k ? ", " : "") << w.frequency[k];
-      out << "}},\n";
-    }
-    if (groups[gi].words.empty()) out << "  {{0, 0}, {0, 0, 0}},\n";
-    out << "};\n\n";
-  }
   out << "const Group kGroups[] = {\n";
   for (std::size_t gi = 0; gi < groups.size(); ++gi) {
     out << "  {{";
     for (std::size_t k = 0; k < kMaxMembers; ++k)
       out << (k ? ", " : "") << (k < groups[gi].members.size() ? "\"" + groups[gi].members[k] + "\"" : "nullptr");
-    out << "}, " << groups[gi].members.size() << ", kWords" << gi << ", " << groups[gi].words.size() << "},\n";
+    out << "}, " << groups[gi].members.size() << ", " << groups[gi].words.size() << "},\n";
   }
   out << "};\n\nconst std::size_t kGroupCount = " << groups.size() << ";\n\n";
+  // The lists' words and frequencies are in the directory only.
   std::vector<unsigned> lowest;
-  for (std::size_t li = 0; li < lists.size(); ++li) {
-    unsigned low = 0xFFFFu;
-    out << "static const ListEntry kList" << li << "[] = {\n";
-    for (const Word& w : lists[li].words) {
-      out << "  {" << place(w) << ", " << w.frequency[0] << "},\n";
-      low = std::min(low, w.frequency[0]);
-    }
-    if (lists[li].words.empty()) {
-      out << "  {{0, 0}, 0},\n";
-      low = 0;
-    }
-    out << "};\n\n";
+  for (const Group& list : lists) {
+    unsigned low = list.words.empty() ? 0 : 0xFFFFu;
+    for (const Word& w : list.words) low = std::min(low, w.frequency[0]);
     lowest.push_back(low);
   }
   out << "const WordList kShortLists[] = {\n";
   for (std::size_t li = 0; li < lists.size(); ++li)
-    out << "  {\"" << lists[li].members[0] << "\", kList" << li << ", " << lists[li].words.size() << ", " << lowest[li]
-        << "},\n";
-  if (lists.empty()) out << "  {\"\", nullptr, 0, 0},\n";
+    out << "  {\"" << lists[li].members[0] << "\", " << lists[li].words.size() << ", " << lowest[li] << "},\n";
+  if (lists.empty()) out << "  {\"\", 0, 0},\n";
   out << "};\n\nconst std::size_t kShortListCount = " << lists.size() << ";\n\n";
   out << "const DirectoryShape kDirectory = {" << directory.slots.size() << ", " << directory.records.size() << ", "
       << directory.idBits << "};\n\n}  // namespace zerin::wordmodel\n";

@@ -34,7 +34,9 @@ namespace zerin {
 
 class DenseRows {
  public:
-  static constexpr std::size_t kMinHolders = 8;
+  // (Rows from 8, 16, 24 or 32 holders measured the same speed; from 32 they
+  // take 0.5 MB instead of 3.8.)
+  static constexpr std::size_t kMinHolders = 32;
   static constexpr std::size_t kHeaderLanes = 4;
   static constexpr std::size_t kMaxLanguages = 64;  // more languages make no rows
   static constexpr std::size_t RowInts(std::size_t languages) { return (kHeaderLanes + 3 * languages + 15) / 16 * 16; }

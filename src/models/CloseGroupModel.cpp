@@ -17,7 +17,6 @@ namespace {
 
 using wordmodel::Group;
 using wordmodel::kMaxMembers;
-using wordmodel::WordEntry;
 
 const Group* GroupOf(std::string_view code) {
   for (std::size_t g = 0; g < wordmodel::kGroupCount; ++g)
@@ -39,15 +38,18 @@ std::vector<std::string> CloseGroupOf(const std::string& code) {
 
 namespace {
 
-// The entry in the word list of `group` of the word with this record of the
-// word model's directory (null: no list holds it), or null.
-const WordEntry* InGroup(const Group& group, const std::uint32_t* record) {
+// The members' frequencies in `group` of the word with this record of the
+// word model's directory (null: no list holds it) into `frequency`; false
+// when the group lacks the word.
+bool InGroup(const Group& group, wordmodel::Record record, std::uint16_t* frequency) {
   const std::size_t table = static_cast<std::size_t>(&group - wordmodel::kGroups);
-  if (record == nullptr) return nullptr;
-  for (const std::uint32_t* posting = record + 1;; ++posting) {
-    const wordmodel::Posting p(*posting);
-    if (p.Table() == table) return &group.words[p.Entry()];
-    if (p.Table() > table || p.Last()) return nullptr;
+  if (record == nullptr) return false;
+  for (wordmodel::Postings p(record);; p.Next()) {
+    if (p.Table() == table) {
+      for (std::size_t m = 0; m < group.memberCount; ++m) frequency[m] = p.Frequency(m);
+      return true;
+    }
+    if (p.Table() > table || p.Last()) return false;
   }
 }
 
@@ -71,7 +73,7 @@ std::string Decide(const std::u16string& text, const std::string& leader, const 
   thread_local std::string keys;
   thread_local std::vector<std::size_t> ends;  // ends[i] closes the key of part i
   std::string_view views[wordmodel::kBatchKeys];
-  const std::uint32_t* found[wordmodel::kBatchKeys];
+  wordmodel::Record found[wordmodel::kBatchKeys];
   std::string key;
   for (std::size_t position = 0, n = wordmodel::kBatchKeys; n == wordmodel::kBatchKeys;) {
     keys.clear();
@@ -94,11 +96,11 @@ std::string Decide(const std::u16string& text, const std::string& leader, const 
       }
       wordmodel::FindRecords(views, count, found);
       for (std::size_t k = 0; k < count; ++k) {
-        const WordEntry* entry = InGroup(group, found[k]);
-        if (entry == nullptr) continue;
+        std::uint16_t frequency[kMaxMembers];
+        if (!InGroup(group, found[k], frequency)) continue;
         ++known;
         for (std::size_t m = 0; m < group.memberCount; ++m)
-          words[m] += std::log(wordmodel::FrequencyOf(entry->frequency[m]) + settings.smoothing);
+          words[m] += std::log(wordmodel::FrequencyOf(frequency[m]) + settings.smoothing);
       }
     }
   }

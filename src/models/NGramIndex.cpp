@@ -41,7 +41,7 @@ const NGramRecord* NGramIndex::Fill(Batch& batch, const NGramRecord* r) const {
     if (!KeyOf(*r, key)) continue;
     batch.records[batch.size] = r;
     batch.hashes[batch.size] = Hash(key);
-    __builtin_prefetch(&ownSlots_[batch.hashes[batch.size] & mask_]);
+    __builtin_prefetch(&ownSlots_[Home(batch.hashes[batch.size], ownSlots_.size())]);
     ++batch.size;
   }
   return r;
@@ -52,7 +52,6 @@ void NGramIndex::Clear() {
   cells_ = {};
   ownSlots_.clear();
   ownSlots_.shrink_to_fit();
-  mask_ = 0;
   ownCells_.clear();
   ownCells_.shrink_to_fit();
   entryCount_ = 0;
@@ -106,9 +105,9 @@ void NGramIndex::ToUnits() {
 }
 
 NGramIndex::Slot& NGramIndex::SlotOf(const NGramKey& key, std::size_t hash) {
-  std::size_t i = hash & mask_;
+  std::size_t i = Home(hash, ownSlots_.size());
   while (ownSlots_[i].low != 0 && !(ownSlots_[i].low == key.low && ownSlots_[i].high == key.high))
-    i = (i + 1) & mask_;
+    i = Next(i, ownSlots_.size());
   return ownSlots_[i];
 }
 
@@ -118,11 +117,10 @@ void NGramIndex::Build(const std::vector<const NGramRecord*>& languages, const N
   missing_ = missing;
   std::size_t records = 0;
   for (const NGramRecord* r = background; r->ngram[0] != 0; ++r) ++records;
-  // At most two thirds full, so that probes stay short.
-  std::size_t capacity = 16;
-  while (2 * capacity < 3 * records) capacity *= 2;
+  // At most three fifths full, so that probes stay short (at two thirds
+  // and more the look-ups measured slower).
+  const std::size_t capacity = std::max<std::size_t>(16, records + (2 * records + 2) / 3);
   ownSlots_.assign(capacity, Slot{0, 0, 0});
-  mask_ = capacity - 1;
 
   // Entries first numbered 0, 1, ..., each with its background record; the
   // slots get cell positions at the end.
@@ -214,10 +212,9 @@ void NGramIndex::Build(const std::vector<const NGramRecord*>& languages, const N
 
 bool NGramIndex::Adopt(const Image& image, float missing) {
   Clear();
-  const bool table = image.slotCount != 0 && (image.slotCount & (image.slotCount - 1)) == 0;
+  const bool table = image.slotCount != 0;
   if (!table || std::bit_cast<std::uint32_t>(image.missing) != std::bit_cast<std::uint32_t>(missing)) return false;
   slots_ = {image.slots, image.slotCount};
-  mask_ = image.slotCount - 1;
   cells_ = {image.cells, image.cellCount};
   entryCount_ = image.entryCount;
   holderCount_ = image.holderCount;

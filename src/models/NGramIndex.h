@@ -95,19 +95,24 @@ class NGramIndex {
     std::int32_t low, mid, high;
   };
 
-  // One slot of the open-addressing table from key to entry.
+  // One slot of the open-addressing table from key to entry. Bits 3 to 15
+  // of `low` are zero in every key (its length takes bits 0 to 2, its fifth
+  // unit bits 16 to 31); they are free for a tag of the image's user (the
+  // scorer keeps each entry's dense row there, detect/EntryTable.h), which
+  // the index's own look-ups ignore.
   struct Slot {
     std::uint64_t high;
     std::uint32_t low;    // 0 marks an empty slot
     std::uint32_t entry;  // cell of the entry
   };
+  static constexpr std::uint32_t kTagBits = 0xFFF8u;
 
   // A built index as constant data: the build tool makes the index of the
   // built-in tables once and embeds its arrays in the library, so that the
   // registry adopts them instead of building them at start-up.
   struct Image {
     const Slot* slots;
-    std::size_t slotCount;  // a power of two
+    std::size_t slotCount;
     const Cell* cells;
     std::size_t cellCount;
     std::size_t entryCount;
@@ -139,15 +144,15 @@ class NGramIndex {
   // The entry of `key`, or null when the background table lacks it.
   const Cell* Find(const NGramKey& key) const {
     if (slots_.empty()) return nullptr;
-    for (std::size_t i = Hash(key) & mask_;; i = (i + 1) & mask_) {
+    for (std::size_t i = Home(Hash(key), slots_.size());; i = Next(i, slots_.size())) {
       const Slot& slot = slots_[i];
       if (slot.low == 0) return nullptr;
-      if (slot.low == key.low && slot.high == key.high) return &cells_[slot.entry];
+      if ((slot.low & ~kTagBits) == key.low && slot.high == key.high) return &cells_[slot.entry];
     }
   }
   // Asks the processor to fetch the slot where a look-up of `key` starts.
   void PrefetchSlot(const NGramKey& key) const {
-    if (!slots_.empty()) __builtin_prefetch(&slots_[Hash(key) & mask_]);
+    if (!slots_.empty()) __builtin_prefetch(&slots_[Home(Hash(key), slots_.size())]);
   }
   static std::span<const Cell> Holders(const Cell& entry) { return {&entry + 1, entry.value}; }
 
@@ -164,7 +169,13 @@ class NGramIndex {
   // Bytes of the index's arrays, whether its own or adopted.
   std::size_t MemoryBytes() const;
 
- private:
+  // A key's hash, and the slot where its probe starts among `slotCount`
+  // (any number: the table is sized by its entries, not to a power of two)
+  // and the slot after `i`.
+  static std::size_t Home(std::size_t hash, std::size_t slotCount) {
+    return static_cast<std::size_t>((static_cast<std::uint64_t>(hash) >> 32) * slotCount >> 32);  // below 2^32 slots
+  }
+  static std::size_t Next(std::size_t i, std::size_t slotCount) { return i + 1 == slotCount ? 0 : i + 1; }
   static std::size_t Hash(const NGramKey& key) {
     std::uint64_t x = key.high * 0x9E3779B97F4A7C15ull ^ (static_cast<std::uint64_t>(key.low) * 0xC2B2AE3D27D4EB4Full);
     x ^= x >> 31;
@@ -172,6 +183,8 @@ class NGramIndex {
     x ^= x >> 29;
     return static_cast<std::size_t>(x);
   }
+
+ private:
   // The slot of `key` (whose hash is `hash`): its own, or the empty slot
   // where it belongs.
   Slot& SlotOf(const NGramKey& key, std::size_t hash);
@@ -193,7 +206,6 @@ class NGramIndex {
 
   // The arrays in use: the index's own, or an adopted image's.
   std::span<const Slot> slots_;
-  std::size_t mask_ = 0;
   std::span<const Cell> cells_;
   std::vector<Slot> ownSlots_;
   std::vector<Cell> ownCells_;

@@ -44,11 +44,10 @@ class ShortLists {
   // `record` (null: no list holds it) into `found`, sized kShortListCount;
   // kAbsent where the list lacks the word.
   static constexpr std::int32_t kAbsent = -1;
-  static void Find(const std::uint32_t* record, std::int32_t* found) {
+  static void Find(wordmodel::Record record, std::int32_t* found) {
     std::fill(found, found + wordmodel::kShortListCount, kAbsent);
     if (record == nullptr) return;
-    for (const std::uint32_t* posting = record + 1;; ++posting) {
-      const wordmodel::Posting p(*posting);
+    for (wordmodel::Postings p(record);; p.Next()) {
       if (p.Table() >= wordmodel::kGroupCount) found[p.Table() - wordmodel::kGroupCount] = p.Frequency();
       if (p.Last()) break;
     }
@@ -72,7 +71,7 @@ struct Buffers {
   std::vector<std::u16string> words;
   std::vector<std::string> keys;
   std::vector<std::string_view> views;
-  std::vector<const std::uint32_t*> records;
+  std::vector<wordmodel::Record> records;
   std::vector<char> gate;
   std::vector<double> ngrams;
   std::vector<std::int32_t> found;
@@ -110,7 +109,7 @@ std::optional<std::vector<ShortTextScore>> ScoreShortText(const std::u16string& 
 
   std::vector<std::string>& keys = buffers.keys;
   std::vector<std::string_view>& views = buffers.views;
-  std::vector<const std::uint32_t*>& records = buffers.records;
+  std::vector<wordmodel::Record>& records = buffers.records;
   if (keys.size() < count) keys.resize(count);
   views.resize(count);
   records.resize(count);

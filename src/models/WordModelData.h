@@ -2,13 +2,14 @@
 // The built-in word model, compiled from data/wordmodel/ by
 // zl_wordmodel_compiler into constant data:
 //   * the close groups (CloseGroupModel.h): for each group its member codes
-//     and, sorted by word (code-unit order), the words the model knows with
-//     each member's frequency per 10^9 words;
+//     and the number of words the model knows of it;
 //   * the short-text lists (ShortTextModel.h): for each language written in
-//     no CJK script its most frequent words, sorted, with their frequency;
+//     no CJK script the number of its most frequent words and the lowest
+//     frequency among them;
 //   * the directory: every distinct word of all of them in one hash table,
-//     with the groups and lists that hold it, so that a word is looked up
-//     once for all of them (FindRecord).
+//     with the groups and lists that hold it and their frequencies of it, so
+//     that a word is looked up once for all of them (FindRecord); the words
+//     and frequencies are nowhere else.
 #ifndef ZERIN_MODELS_WORDMODELDATA_H_
 #define ZERIN_MODELS_WORDMODELDATA_H_
 
@@ -30,33 +31,16 @@ inline constexpr std::size_t kMaxMembers = 3;
 inline constexpr double kLogScale = 2048.0;
 inline double FrequencyOf(std::uint16_t q) { return std::exp(static_cast<double>(q) / kLogScale) - 1.0; }
 
-// Where an entry's word stands in kBytes, in two 16-bit halves: the offset's
-// low 16 bits, then its high 8 bits and the length in bytes (at most 255)
-// above them. Words that several lists hold are stored once.
-using Place = std::uint16_t[2];
-
-struct WordEntry {
-  Place place;
-  std::uint16_t frequency[kMaxMembers];
-};
-
 struct Group {
   const char* members[kMaxMembers];  // two-letter codes; unused slots null
   std::size_t memberCount;
-  const WordEntry* words;  // sorted by their UTF-8 bytes
-  std::size_t wordCount;
-};
-
-struct ListEntry {
-  Place place;
-  std::uint16_t frequency;
+  std::size_t wordCount;  // words listed, each in the directory with the members' frequencies
 };
 
 struct WordList {
   const char* code;
-  const ListEntry* words;  // sorted by their UTF-8 bytes
-  std::size_t wordCount;
-  std::uint16_t lowest;  // the smallest frequency listed
+  std::size_t wordCount;  // words listed, each in the directory with its frequency
+  std::uint16_t lowest;   // the smallest frequency listed
 };
 
 // The word as the tables hold it (UTF-8; a lone surrogate as U+FFFD, which no
@@ -68,61 +52,54 @@ inline void ToKey(std::u16string_view word, std::string& out) {
 
 }  // namespace zerin::wordmodel
 
-// The words in UTF-8, one after another, and the directory's slots and
-// records (embedded by the build's assembler).
-extern "C" const char zl_wordmodel_bytes[];
+// The directory's slots and records (embedded by the build's assembler).
 extern "C" const std::uint32_t zl_wordmodel_directory[];
 
 namespace zerin::wordmodel {
 
-inline constexpr const char* kBytes = zl_wordmodel_bytes;
-
-// The word of an entry (WordEntry or ListEntry).
-template <class Entry>
-std::string_view WordOf(const Entry& e) {
-  const std::size_t offset = e.place[0] | static_cast<std::size_t>(e.place[1] & 0xFFu) << 16;
-  return {kBytes + offset, static_cast<std::size_t>(e.place[1] >> 8)};
-}
-
-// The entry of `key` among `count` entries sorted by their words, or null.
-template <class Entry>
-const Entry* FindWord(const Entry* entries, std::size_t count, std::string_view key) {
-  const Entry* end = entries + count;
-  const Entry* it =
-      std::lower_bound(entries, end, key, [](const Entry& e, std::string_view k) { return WordOf(e) < k; });
-  return it != end && WordOf(*it) == key ? it : nullptr;
-}
 extern const Group kGroups[];
 extern const std::size_t kGroupCount;
 extern const WordList kShortLists[];
 extern const std::size_t kShortListCount;
 
-// The directory: slotCount 32-bit slots (a power of two, at most two thirds
-// used; 0 is empty, otherwise the top 32 - idBits bits of the word's hash
-// above the number of its record plus one), then recordWords 32-bit words of
-// records. A word's record is its place in kBytes (the offset, its length in
-// the top 8 bits), then one posting per table that holds the word, in table
-// order, the last one marked: the tables are the groups (0 to kGroupCount -
-// 1), then the lists. A group's posting gives the word's entry in the group,
-// a list's the word's frequency there, so that the lists need not be read.
+// The directory: slotCount 32-bit slots (a power of two, at most three
+// quarters used; 0 is empty, otherwise the top 32 - idBits bits of the
+// word's hash above the byte offset of its record plus one), then
+// recordBytes bytes of records, each word's once, one after another,
+// unaligned: the word's length in bytes (1 to 255) and its UTF-8 bytes,
+// then one posting per table that holds the word, in table order: the
+// tables are the groups (0 to kGroupCount - 1), then the lists. A posting
+// is a byte of the table's number with bit 7 set on the word's last
+// posting, then the table's frequencies of the word, two bytes each, low
+// byte first: one per member for a group, one for a list.
 struct DirectoryShape {
-  std::size_t slotCount, recordWords;
+  std::size_t slotCount, recordBytes;
   unsigned idBits;
 };
 extern const DirectoryShape kDirectory;
 
-class Posting {
+// A word's record in the directory.
+using Record = const unsigned char*;
+
+inline Record Records() { return reinterpret_cast<Record>(zl_wordmodel_directory + kDirectory.slotCount); }
+
+// The postings of a record, read one after another from the first.
+class Postings {
  public:
-  explicit Posting(std::uint32_t bits) : bits_(bits) {}
-  std::size_t Table() const { return bits_ >> 24 & 0x7Fu; }
-  // The word's entry in a group.
-  std::size_t Entry() const { return bits_ & 0xFFFFFFu; }
-  // The word's quantised frequency in a list.
-  std::uint16_t Frequency() const { return static_cast<std::uint16_t>(bits_); }
-  bool Last() const { return (bits_ >> 31) != 0; }
+  explicit Postings(Record record) : at_(record + 1 + record[0]) {}
+  std::size_t Table() const { return at_[0] & 0x7Fu; }
+  bool Last() const { return (at_[0] & 0x80u) != 0; }
+  // The table's frequency `i` (a member of a group; 0 for a list).
+  std::uint16_t Frequency(std::size_t i = 0) const {
+    return static_cast<std::uint16_t>(at_[1 + 2 * i] | at_[2 + 2 * i] << 8);
+  }
+  // The next posting (only when this is not the last).
+  void Next() { at_ += 1 + 2 * (Table() < kGroupCount ? kGroups[Table()].memberCount : 1); }
+  // Where the postings end, once on the last.
+  Record End() const { return at_ + 1 + 2 * (Table() < kGroupCount ? kGroups[Table()].memberCount : 1); }
 
  private:
-  std::uint32_t bits_;
+  Record at_;
 };
 
 // The hash of a key (FNV-1a of its bytes, folded), as zl_wordmodel_compiler
@@ -134,13 +111,12 @@ inline std::uint64_t HashKey(std::string_view key) {
 }
 
 // The word of a record.
-inline std::string_view WordOfRecord(const std::uint32_t* record) {
-  return {kBytes + (*record & 0xFFFFFFu), static_cast<std::size_t>(*record >> 24)};
+inline std::string_view WordOfRecord(Record record) {
+  return {reinterpret_cast<const char*>(record + 1), record[0]};
 }
 
-// The record of `key`, or null when no group or list holds it: its postings
-// follow, from record + 1 up to the one marked last.
-inline const std::uint32_t* FindRecord(std::string_view key) {
+// The record of `key`, or null when no group or list holds it.
+inline Record FindRecord(std::string_view key) {
   const std::uint32_t* const slots = zl_wordmodel_directory;
   const std::size_t mask = kDirectory.slotCount - 1;
   const unsigned idBits = kDirectory.idBits;
@@ -149,17 +125,17 @@ inline const std::uint32_t* FindRecord(std::string_view key) {
   const std::uint32_t idMask = (std::uint32_t{1} << idBits) - 1;
   for (std::size_t at = hash & mask; slots[at] != 0; at = (at + 1) & mask) {
     if (slots[at] >> idBits != tag) continue;
-    const std::uint32_t* record = slots + kDirectory.slotCount + ((slots[at] & idMask) - 1);
+    const Record record = Records() + ((slots[at] & idMask) - 1);
     if (WordOfRecord(record) == key) return record;
   }
   return nullptr;
 }
 
 // FindRecord(keys[i]) into out[i] for up to kBatchKeys keys at once: each
-// step of the look-ups (slot, record, word) is fetched for every key before
-// the next step reads it, so that their memory latencies overlap.
+// step of the look-ups (slot, record with its word) is fetched for every key
+// before the next step reads it, so that their memory latencies overlap.
 inline constexpr std::size_t kBatchKeys = 64;
-inline void FindRecords(const std::string_view* keys, std::size_t count, const std::uint32_t** out) {
+inline void FindRecords(const std::string_view* keys, std::size_t count, Record* out) {
   const std::uint32_t* const slots = zl_wordmodel_directory;
   const std::size_t mask = kDirectory.slotCount - 1;
   const unsigned idBits = kDirectory.idBits;
@@ -176,14 +152,12 @@ inline void FindRecords(const std::string_view* keys, std::size_t count, const s
     const std::uint32_t tag = static_cast<std::uint32_t>(hashes[i] >> (32 + idBits));
     for (std::size_t at = hashes[i] & mask; slots[at] != 0; at = (at + 1) & mask) {
       if (slots[at] >> idBits != tag) continue;
-      out[i] = slots + kDirectory.slotCount + ((slots[at] & idMask) - 1);
+      out[i] = Records() + ((slots[at] & idMask) - 1);
       __builtin_prefetch(out[i]);
       break;
     }
   }
-  for (std::size_t i = 0; i < count; ++i)
-    if (out[i] != nullptr) __builtin_prefetch(WordOfRecord(out[i]).data());
-  // A tag shared by another word (rare): the full look-up.
+  // A tag shared by another word: the full look-up.
   for (std::size_t i = 0; i < count; ++i)
     if (out[i] != nullptr && WordOfRecord(out[i]) != keys[i]) out[i] = FindRecord(keys[i]);
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-// The scorer's tables of the built-in index (dense rows, the table from key
-// to entry and row) against the index they are made from, and against a
+// The scorer's tables of the built-in index (dense rows, the index's slots
+// with their row bits) against the index they are made from, and against a
 // rebuild; the entry table's probing on a small index of its own.
 #include "detect/DenseRows.h"
 
@@ -51,10 +51,11 @@ TEST_F(ScorerTablesTest, EveryEntryIsFoundWithItsRow) {
     if (slot.low == 0) continue;
     NGramKey key;
     key.high = slot.high;
-    key.low = slot.low;
+    key.low = slot.low & ~NGramIndex::kTagBits;
     const NGramIndex::Cell& entry = image.cells[slot.entry];
     const EntryTable::Hit hit = table.Find(key);
     ASSERT_EQ(hit.entry, &entry);
+    ASSERT_EQ(index_.Find(key), &entry);  // the index's look-up through the same slots
     const auto holders = NGramIndex::Holders(entry);
     ASSERT_EQ(hit.row != 0, holders.size() >= DenseRows::kMinHolders);
     if (hit.row == 0) continue;
@@ -84,7 +85,7 @@ TEST_F(ScorerTablesTest, EveryEntryIsFoundWithItsRow) {
 
 TEST(EntryTableTest, ProbesPastCollisionsOnASmallIndex) {
   // A background of 40 n-grams and two languages, one holding every third:
-  // 128 slots, so that keys share home slots and probe past each other; each
+  // 67 slots, so that keys share home slots and probe past each other; each
   // one is found with its own entry, and keys the index lacks are not.
   std::vector<NGramRecord> background, language, other;
   std::vector<std::u16string> grams;
@@ -104,23 +105,37 @@ TEST(EntryTableTest, ProbesPastCollisionsOnASmallIndex) {
   other.push_back({});
   NGramIndex index;
   index.Build({language.data(), other.data()}, background.data(), MissingScore());
-  const std::vector<std::uint32_t> rowEntries;  // no rows
-  const std::vector<EntryTable::Slot> slots = EntryTable::Build(index, rowEntries);
-  ASSERT_EQ(slots.size(), 128u);
+  // Rows on two entries (their bits in the slots); the index adopts the
+  // tagged slots and still finds every entry through them.
   const NGramIndex::Image image = index.Snapshot();
+  const std::uint32_t first = static_cast<std::uint32_t>(index.Find(NGramKey::Pack(grams[0].data(), 3)) - image.cells);
+  const std::uint32_t last = static_cast<std::uint32_t>(index.Find(NGramKey::Pack(grams.back().data(), 3)) - image.cells);
+  const std::vector<std::uint32_t> rowEntries = {first, last};
+  const std::vector<EntryTable::Slot> slots = EntryTable::Build(index, rowEntries);
+  ASSERT_EQ(slots.size(), image.slotCount);
+  NGramIndex tagged;
+  NGramIndex::Image taggedImage = image;
+  taggedImage.slots = slots.data();
+  ASSERT_TRUE(tagged.Adopt(taggedImage, MissingScore()));
   const EntryTable table({slots.data(), slots.size(), image.cells, image.cellCount});
   std::size_t displaced = 0;
   for (const std::u16string& gram : grams) {
     const NGramKey key = NGramKey::Pack(gram.data(), gram.size());
     const EntryTable::Hit hit = table.Find(key);
     EXPECT_EQ(hit.entry, index.Find(key));
-    EXPECT_EQ(hit.row, 0u);
-    if (slots[EntryTable::Hash(key) & 127].high != key.high || (slots[EntryTable::Hash(key) & 127].low & 0xFFFF0007u) != key.low)
+    EXPECT_EQ(tagged.Find(key), index.Find(key));
+    EXPECT_EQ(hit.row, gram == grams[0] ? 1u : gram == grams.back() ? 2u : 0u);
+    const EntryTable::Slot& home = slots[table.Home(key)];
+    if (home.high != key.high || (home.low & 0xFFFF0007u) != key.low)
       ++displaced;
   }
   EXPECT_GT(displaced, 0u);  // the collision path was taken
   for (const std::u16string missing : {u"aax", u"azx", u"ab", u"abxy", u"z"})
-    EXPECT_EQ(table.Find(NGramKey::Pack(missing.data(), missing.size())).entry, index.Find(NGramKey::Pack(missing.data(), missing.size())));
+  {
+    const NGramKey key = NGramKey::Pack(missing.data(), missing.size());
+    EXPECT_EQ(table.Find(key).entry, index.Find(key));
+    EXPECT_EQ(tagged.Find(key), index.Find(key));
+  }
   EXPECT_EQ(table.Find(NGramKey::Pack(u"qqq", 3)).entry, nullptr);
 }
 

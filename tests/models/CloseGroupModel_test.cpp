@@ -31,15 +31,7 @@ TEST_F(CloseGroupModelTest, EmbeddedModelIsWellFormed) {
       EXPECT_TRUE(Languages::IsKnownLanguage(group.members[m])) << group.members[m];
       EXPECT_TRUE(seen.insert(group.members[m]).second) << group.members[m] << " in two groups";
     }
-    EXPECT_GT(group.wordCount, 100u) << group.members[0];
-    for (std::size_t w = 0; w < group.wordCount; ++w) {
-      const wordmodel::WordEntry& e = group.words[w];
-      ASSERT_FALSE(wordmodel::WordOf(e).empty());
-      if (w > 0) {
-        EXPECT_LT(wordmodel::WordOf(group.words[w - 1]), wordmodel::WordOf(e));
-      }
-      for (std::size_t m = 0; m < wordmodel::kMaxMembers; ++m) EXPECT_LE(wordmodel::FrequencyOf(e.frequency[m]), 1.001e9);
-    }
+    EXPECT_GT(group.wordCount, 100u) << group.members[0];  // (the words themselves: WordModelData_test)
   }
 }
 

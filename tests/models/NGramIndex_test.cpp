@@ -90,7 +90,15 @@ TEST(NGramIndexTest, TheEmbeddedImageIsTheIndexOfTheBuiltInTables) {
   EXPECT_EQ(a.step, b.step);
   EXPECT_EQ(a.maxUnits, b.maxUnits);
   EXPECT_EQ(a.missing, b.missing);
-  EXPECT_EQ(std::memcmp(a.slots, b.slots, a.slotCount * sizeof(NGramIndex::Slot)), 0);
+  // (The embedded slots carry the scorer's tags, which the index ignores.)
+  std::size_t tagged = 0;
+  for (std::size_t i = 0; i < a.slotCount; ++i) {
+    ASSERT_EQ(a.slots[i].high, b.slots[i].high) << i;
+    ASSERT_EQ(a.slots[i].low, b.slots[i].low & ~NGramIndex::kTagBits) << i;
+    ASSERT_EQ(a.slots[i].entry, b.slots[i].entry) << i;
+    tagged += (b.slots[i].low & NGramIndex::kTagBits) != 0;
+  }
+  EXPECT_GT(tagged, 0u);
   EXPECT_EQ(std::memcmp(a.cells, b.cells, a.cellCount * sizeof(NGramIndex::Cell)), 0);
 
   // Adopted, it answers as the built one; with another missing score it is

@@ -18,22 +18,14 @@ class ShortTextModelTest : public ::testing::Test {
   static void SetUpTestSuite() { Languages::Initialize(); }
 };
 
-TEST_F(ShortTextModelTest, EmbeddedListsAreSortedAndCoverTheLanguagesWithoutCjkScripts) {
+TEST_F(ShortTextModelTest, EmbeddedListsCoverTheLanguagesWithoutCjkScripts) {
   std::set<std::string> codes;
   for (std::size_t l = 0; l < wordmodel::kShortListCount; ++l) {
     const wordmodel::WordList& list = wordmodel::kShortLists[l];
     EXPECT_TRUE(Languages::IsKnownLanguage(list.code)) << list.code;
     EXPECT_TRUE(codes.insert(list.code).second) << list.code;
     ASSERT_GT(list.wordCount, 1000u) << list.code;
-    std::uint16_t lowest = 0xFFFF;
-    for (std::size_t w = 0; w < list.wordCount; ++w) {
-      const wordmodel::ListEntry& e = list.words[w];
-      lowest = std::min(lowest, e.frequency);
-      if (w > 0) {
-        ASSERT_LT(wordmodel::WordOf(list.words[w - 1]), wordmodel::WordOf(e)) << list.code;
-      }
-    }
-    EXPECT_EQ(list.lowest, lowest) << list.code;
+    EXPECT_GT(list.lowest, 0u) << list.code;  // (the words themselves: WordModelData_test)
   }
   EXPECT_EQ(codes.size(), 44u);
   for (const char* cjk : {"ja", "ko", "zh", "zt"}) EXPECT_EQ(codes.count(cjk), 0u) << cjk;

@@ -9,62 +9,78 @@
 namespace zerin {
 namespace {
 
-// The directory the compiler builds must find every word of every group and
-// list with the library's hash, naming its entry in each group and its
-// frequency in each list: a word it missed would silently count as unknown.
-TEST(WordModelDataTest, DirectoryFindsEveryListedWord) {
-  ASSERT_EQ(wordmodel::kDirectory.slotCount & (wordmodel::kDirectory.slotCount - 1), 0u);
-  std::size_t recordWords = 0, words = 0;
-  // table, entry in it, frequency (lists), word
-  auto check = [&](std::size_t table, std::size_t entry, std::uint16_t frequency, std::string_view word) {
-    const std::uint32_t* record = wordmodel::FindRecord(word);
-    ASSERT_NE(record, nullptr) << word;
-    EXPECT_EQ(wordmodel::WordOfRecord(record), word);
-    bool found = false;
-    std::size_t n = 0;
-    for (const std::uint32_t* p = record + 1;; ++p, ++n) {
-      const wordmodel::Posting posting(*p);
-      if (n > 0) {
-        EXPECT_GT(posting.Table(), wordmodel::Posting(p[-1]).Table()) << word;
+// The directory the compiler builds, walked record by record: each word must
+// be found with the library's hash (a word it missed would silently count as
+// unknown), once, its postings in table order with frequencies of at most
+// 10^9 per 10^9 words; each group and list must hold as many words, and each
+// list the lowest frequency, as its figures say (the directory is the only
+// place of the words).
+TEST(WordModelDataTest, DirectoryFindsEveryListedWordOnce) {
+  using wordmodel::kDirectory;
+  ASSERT_EQ(kDirectory.slotCount & (kDirectory.slotCount - 1), 0u);
+  const std::size_t tables = wordmodel::kGroupCount + wordmodel::kShortListCount;
+  std::vector<std::size_t> listed(tables, 0);
+  std::vector<std::uint16_t> lowest(tables, 0xFFFF);
+  std::vector<std::string_view> some;  // listed words for the batched look-up below
+  std::size_t words = 0;
+  std::string_view previous;
+  wordmodel::Record record = wordmodel::Records();
+  const wordmodel::Record end = record + kDirectory.recordBytes;
+  while (record < end) {
+    const std::string_view word = wordmodel::WordOfRecord(record);
+    ASSERT_FALSE(word.empty()) << words;
+    ASSERT_EQ(wordmodel::FindRecord(word), record) << word;
+    if (words > 0) {
+      ASSERT_LT(previous, word);  // each word once
+    }
+    previous = word;
+    if (words++ % 9973 == 0) some.push_back(word);
+    std::size_t before = 0;
+    for (wordmodel::Postings p(record);; p.Next()) {
+      const std::size_t table = p.Table();
+      ASSERT_LT(table, tables) << word;
+      if (before > 0) {
+        ASSERT_GT(table, before - 1) << word;
       }
-      if (posting.Table() == table)
-        found = table < wordmodel::kGroupCount ? posting.Entry() == entry : posting.Frequency() == frequency;
-      if (posting.Last()) break;
+      before = table + 1;
+      ++listed[table];
+      const std::size_t frequencies = table < wordmodel::kGroupCount ? wordmodel::kGroups[table].memberCount : 1;
+      for (std::size_t m = 0; m < frequencies; ++m) {
+        ASSERT_LE(wordmodel::FrequencyOf(p.Frequency(m)), 1.001e9) << word;
+        lowest[table] = std::min(lowest[table], p.Frequency(m));
+      }
+      if (p.Last()) {
+        record = p.End();
+        break;
+      }
     }
-    EXPECT_TRUE(found) << word << " in table " << table;
-    // Each record is counted once, at its word's first table.
-    if (wordmodel::Posting(record[1]).Table() == table) {
-      recordWords += n + 2;
-      ++words;
-    }
-  };
+  }
+  EXPECT_EQ(record, end);
   for (std::size_t g = 0; g < wordmodel::kGroupCount; ++g)
-    for (std::size_t e = 0; e < wordmodel::kGroups[g].wordCount; ++e)
-      check(g, e, 0, wordmodel::WordOf(wordmodel::kGroups[g].words[e]));
-  for (std::size_t l = 0; l < wordmodel::kShortListCount; ++l)
-    for (std::size_t e = 0; e < wordmodel::kShortLists[l].wordCount; ++e) {
-      const wordmodel::ListEntry& entry = wordmodel::kShortLists[l].words[e];
-      check(wordmodel::kGroupCount + l, e, entry.frequency, wordmodel::WordOf(entry));
-    }
-  EXPECT_EQ(recordWords, wordmodel::kDirectory.recordWords);
-  EXPECT_LT(words * 3, wordmodel::kDirectory.slotCount * 2);
+    EXPECT_EQ(listed[g], wordmodel::kGroups[g].wordCount) << wordmodel::kGroups[g].members[0];
+  for (std::size_t l = 0; l < wordmodel::kShortListCount; ++l) {
+    EXPECT_EQ(listed[wordmodel::kGroupCount + l], wordmodel::kShortLists[l].wordCount) << wordmodel::kShortLists[l].code;
+    EXPECT_EQ(lowest[wordmodel::kGroupCount + l], wordmodel::kShortLists[l].lowest) << wordmodel::kShortLists[l].code;
+  }
+  EXPECT_LT(words * 4, kDirectory.slotCount * 3);
 
   // Words no table holds, a prefix and an extension of listed ones included;
   // the batched look-up answers as the single one, in a batch of more keys
   // than it takes at once.
-  const std::string_view listed = wordmodel::WordOf(wordmodel::kShortLists[0].words[0]);
-  const std::vector<std::string> absent = {"", "zzqqxxjjvv", "\xEF\xBF\xBD", std::string(listed) + "\xEF\xBF\xBD",
-                                           std::string(listed.substr(0, 1)) + "\x01"};
+  ASSERT_GT(some.size(), 10u);
+  const std::string_view first = some[0];
+  const std::vector<std::string> absent = {"", "zzqqxxjjvv", "\xEF\xBF\xBD", std::string(first) + "\xEF\xBF\xBD",
+                                           std::string(first.substr(0, 1)) + "\x01"};
   for (const std::string& word : absent) EXPECT_EQ(wordmodel::FindRecord(word), nullptr) << word;
   std::vector<std::string_view> keys;
   for (std::size_t i = 0; keys.size() < wordmodel::kBatchKeys + 3; ++i) {
     keys.push_back(absent[i % absent.size()]);
-    keys.push_back(wordmodel::WordOf(wordmodel::kShortLists[i % wordmodel::kShortListCount].words[i]));
+    keys.push_back(some[i % some.size()]);
   }
-  std::vector<const std::uint32_t*> records(keys.size());
+  std::vector<wordmodel::Record> found(keys.size());
   for (std::size_t i = 0; i < keys.size(); i += wordmodel::kBatchKeys)
-    wordmodel::FindRecords(keys.data() + i, keys.size() - i, records.data() + i);
-  for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(records[i], wordmodel::FindRecord(keys[i])) << keys[i];
+    wordmodel::FindRecords(keys.data() + i, keys.size() - i, found.data() + i);
+  for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(found[i], wordmodel::FindRecord(keys[i])) << keys[i];
 }
 
 }  // namespace
