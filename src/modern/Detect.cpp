@@ -38,7 +38,13 @@ struct ThreadState {
   FastScorer::FinalState final;
   std::vector<std::size_t> order;
   std::vector<FastScorer::LanguageBounds> listed;
-  ThreadState() { scorer.RecordFinalState(&final); }
+  // What the scorer added up for the words it read, which the word model
+  // then does not read again.
+  FastScorer::ReadSums read;
+  ThreadState() {
+    scorer.RecordFinalState(&final);
+    scorer.RecordReadSums(&read);
+  }
 };
 
 ThreadState& ForThisThread() {
@@ -92,7 +98,7 @@ bool Eligible(const DetectOptions& options, std::string_view code) {
 // about a word-level decision); otherwise the confidence follows from the
 // bounds.
 std::optional<double> Redecide(const std::u16string& text, const DetectOptions& options, std::uint32_t ngrams,
-                               Bounds whole, Detection& detection) {
+                               Bounds whole, const SummedWords& summed, Detection& detection) {
   if (!options.word_model) return std::nullopt;
   if (std::optional<std::vector<ShortTextScore>> scores = ScoreShortText(text)) {
     // The best eligible language; ties keep the scorer's answer.
@@ -126,7 +132,7 @@ std::optional<double> Redecide(const std::u16string& text, const DetectOptions& 
                                             if (SameCode(*b.code, m)) return b.mid;
                                           return 0.0;
                                         })
-            : DecideCloseGroup(text, {detection.language});
+            : DecideCloseGroup(text, {detection.language}, summed);
   if (answer.empty() || !Eligible(options, answer)) return std::nullopt;
   detection.language = std::move(answer);
   detection.method = Method::kWordModel;
@@ -277,7 +283,8 @@ Detection DetectWellFormed(const std::u16string& text, const DetectOptions& opti
       // The stop-word lists are shared by close languages (Catalan sentences
       // often reach the Spanish list first), and say little about one or two
       // words: the word model decides again.
-      answerConfidence = Redecide(text, options, state.final.ngramCount, WholeRead(state, threshold, options, bounds), d);
+      answerConfidence = Redecide(text, options, state.final.ngramCount, WholeRead(state, threshold, options, bounds),
+                                {state.read.words, state.read.mids.data()}, d);
       // Without bounds (nothing the scorer knows), the share of right stop-word answers.
       if (bounds.empty() && !answerConfidence) {
         d.confidence = modern::StopWordConfidence();
@@ -289,7 +296,8 @@ Detection DetectWellFormed(const std::u16string& text, const DetectOptions& opti
         d.method = Method::kNGrams;
         d.language = ChosenLanguage(scores);
       }
-      answerConfidence = Redecide(text, options, state.final.ngramCount, WholeRead(state, threshold, options, bounds), d);
+      answerConfidence = Redecide(text, options, state.final.ngramCount, WholeRead(state, threshold, options, bounds),
+                                {state.read.words, state.read.mids.data()}, d);
     }
     FillCandidates(state, bounds, options.max_candidates, answerConfidence, d);
   } catch (const ZerinLanguageException&) {
