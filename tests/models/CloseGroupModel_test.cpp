@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/SplitMix64.h"
+#include "detect/FastScorer.h"
 #include "models/WordModelData.h"
 #include "models/Languages.h"
 #include "models/NGramIndex.h"
@@ -129,6 +131,42 @@ TEST_F(CloseGroupModelTest, PriorWeighsTheNGramScores) {
   ngramsOnly.prior = 1e6;
   EXPECT_EQ(DecideCloseGroup(danish, {"no"}, ngramsOnly), "da");
   EXPECT_EQ(DecideCloseGroup(danish, {"sv"}), "da");
+}
+
+TEST_F(CloseGroupModelTest, TermsTheScorerAddedUpDecideAsTheText) {
+  // The terms of the words the scorer read, taken from its sums, decide as
+  // the text read again does: texts shorter and longer than a batch of
+  // words, decided early, read to the end or added up by word type, mixing
+  // two members so that the n-gram terms come close, with priors from the
+  // default to one that lets them alone decide.
+  const std::vector<std::u16string> words = {u"ikke", u"ikkje", u"hvad", u"hva", u"af", u"av", u"jeg", u"eg",
+                                             u"og", u"och", u"inte", u"være", u"vara", u"bliver", u"blir",
+                                             u"noget", u"nokon", u"kirke", u"kyrka", u"hun", u"hon"};
+  SplitMix64 rnd(1919);
+  FastScorer scorer, byType;
+  byType.AddUpByWordTypeForTesting();
+  FastScorer::ReadSums read;
+  std::size_t used = 0;
+  for (int round = 0; round < 300; ++round) {
+    std::u16string text;
+    const std::size_t n = 1 + rnd.Below(round % 2 == 0 ? 200 : 20);
+    for (std::size_t i = 0; i < n; ++i) text += words[rnd.Below(words.size())] + u" ";
+    FastScorer& s = round % 3 == 2 ? byType : scorer;
+    s.RecordReadSums(&read);
+    LanguageScores results;
+    s.ScoreText(round % 4 == 0 ? 100 : 30, text, {}, round % 3 != 0, results);
+    used += read.words > 0;
+    for (const char* leader : {"da", "no", "sv"}) {
+      for (const double prior : {0.05, 1.0, 1e6}) {
+        CloseGroupSettings settings;
+        settings.prior = prior;
+        EXPECT_EQ(DecideCloseGroup(text, {leader}, {read.words, read.mids.data()}, settings),
+                  DecideCloseGroup(text, {leader}, settings))
+            << "round " << round << ", " << read.words << " words read, prior " << prior;
+      }
+    }
+  }
+  EXPECT_GT(used, 200u);
 }
 
 TEST_F(CloseGroupModelTest, LikelihoodsAreTheBagsTermsInItsOrder) {
