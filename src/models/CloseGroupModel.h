@@ -12,12 +12,12 @@
 #ifndef ZERIN_MODELS_CLOSEGROUPMODEL_H_
 #define ZERIN_MODELS_CLOSEGROUPMODEL_H_
 
-#include <cstddef>
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "models/ProfileLikelihood.h"
 
 namespace zerin {
 
@@ -52,14 +52,6 @@ struct CloseGroupSettings {
 std::string DecideCloseGroup(const std::u16string& text, const std::vector<std::string>& languages,
                              const CloseGroupSettings& settings = {});
 
-// The n-gram terms of a text's first words already added up, by the scorer
-// reading the same text (FastScorer::ReadSums): the first `words` words
-// (NextWord's; SIZE_MAX: every word) gave registry position i the terms
-// steps[i] times the index's step.
-struct SummedWords {
-  std::size_t words = 0;
-  const std::int64_t* steps = nullptr;
-};
 // The same decision as DecideCloseGroup, with N of those words taken from
 // `summed` instead of looked up again: as the sums are exact, the answer is
 // the same.

@@ -91,6 +91,11 @@ struct Buffers {
 
 std::optional<std::vector<ShortTextScore>> ScoreShortText(const std::u16string& text,
                                                           const ShortTextSettings& settings) {
+  return ScoreShortText(text, SummedWords{}, settings);
+}
+
+std::optional<std::vector<ShortTextScore>> ScoreShortText(const std::u16string& text, const SummedWords& summed,
+                                                          const ShortTextSettings& settings) {
   thread_local Buffers buffers;
   struct Trim {
     ~Trim() { buffers.Trim(); }
@@ -123,8 +128,16 @@ std::optional<std::vector<ShortTextScore>> ScoreShortText(const std::u16string& 
 
   // Each word's n-grams once, for every language.
   std::vector<double>& ngrams = buffers.ngrams;
-  ngrams.assign(Languages::Instance().Entries().size(), 0.0);
-  AddLogLikelihoods(textWords, ngrams);
+  const std::size_t languages = Languages::Instance().Entries().size();
+  if (summed.words >= count) {
+    // What the scorer added up for these words: exact, so the same values.
+    const double step = Languages::Instance().Index().Step();
+    ngrams.resize(languages);
+    for (std::size_t i = 0; i < languages; ++i) ngrams[i] = static_cast<double>(summed.steps[i]) * step;
+  } else {
+    ngrams.assign(languages, 0.0);
+    AddLogLikelihoods(textWords, ngrams);
+  }
 
   // The lists' registry positions; a list whose table lacks a letter of the
   // words is out (the letters' entries are the unigrams just read, so they

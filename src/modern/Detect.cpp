@@ -100,7 +100,7 @@ bool Eligible(const DetectOptions& options, std::string_view code) {
 std::optional<double> Redecide(const std::u16string& text, const DetectOptions& options, std::uint32_t ngrams,
                                Bounds whole, const SummedWords& summed, Detection& detection) {
   if (!options.word_model) return std::nullopt;
-  if (std::optional<std::vector<ShortTextScore>> scores = ScoreShortText(text)) {
+  if (std::optional<std::vector<ShortTextScore>> scores = ScoreShortText(text, summed)) {
     // The best eligible language; ties keep the scorer's answer.
     const ShortTextScore* best = nullptr;
     for (const ShortTextScore& s : *scores) {
