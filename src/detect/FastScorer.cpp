@@ -625,7 +625,20 @@ tZerinLanguageResult FastScorer::Score(const std::uint32_t& threshold, const std
 
     if (!scanWholeText && wordCount >= threshold && quality() && second != kNone &&
         lowOf(first) > highOf(second)) {
-      if (isDominant(first, 90)) return decide(first);
+      if (isDominant(first, 90)) {
+        const tZerinLanguageResult decided = decide(first);
+        if (read_ != nullptr && readOn_ != nullptr && languageOf_[first] < readOn_->size() &&
+            (*readOn_)[languageOf_[first]] != 0) {
+          // The rest only into the sums, for the record; the results are given.
+          while (exact) {
+            NextWord(text, position, word_);
+            if (word_.empty()) break;
+            ++wordsRead;
+            scoreWord(word_);
+          }
+        }
+        return decided;
+      }
       if (wordCount >= 100) scanWholeText = true;
     }
   }

@@ -131,6 +131,11 @@ class FastScorer {
   // Every following ScoreText also fills `read` (null: stops; the default).
   // Recording reads the sums only; the results do not change.
   void RecordReadSums(ReadSums* read) { read_ = read; }
+  // While recording: when a call decides before the end of the text for a
+  // language whose entry in `languages` (by registry position) is non-zero,
+  // it still adds up the rest of the text into its sums, so that the record
+  // holds every word (null: never; the default). The results do not change.
+  void ReadOnAfterDeciding(const std::vector<char>* languages) { readOn_ = languages; }
 
   // Ends the exact sums once they could reach `limit` steps (a test hook:
   // the built-in tables keep them exact for several megabytes of text).
@@ -224,6 +229,7 @@ class FastScorer {
   std::size_t bagWindow_ = kBagWindow;
   FinalState* finalState_ = nullptr;
   ReadSums* read_ = nullptr;
+  const std::vector<char>* readOn_ = nullptr;
 };
 
 }  // namespace zerin

@@ -41,9 +41,15 @@ struct ThreadState {
   // What the scorer added up for the words it read, which the word model
   // then does not read again.
   FastScorer::ReadSums read;
+  // The languages of close groups (by registry position), whose texts the
+  // scorer adds up to the end for the word model.
+  std::vector<char> grouped;
   ThreadState() {
     scorer.RecordFinalState(&final);
     scorer.RecordReadSums(&read);
+    const std::vector<Language*>& entries = Languages::Instance().Entries();
+    grouped.resize(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) grouped[i] = !CloseGroupOf(NarrowCode(entries[i]->code)).empty();
   }
 };
 
@@ -238,6 +244,7 @@ Detection DetectWellFormed(const std::u16string& text, const DetectOptions& opti
         DetectByStopWords(text, DefaultStopWords(), byStopWords) != ResultSuccess)
       byStopWords.clear();
     ThreadState& state = ForThisThread();
+    state.scorer.ReadOnAfterDeciding(options.word_model ? &state.grouped : nullptr);
     // For a stop-word answer the scorer reads only until one language clearly
     // leads after a few words (with temperatures fitted apart): four words
     // calibrate as well as the whole text (one does not) at a fraction of

@@ -255,17 +255,22 @@ TEST_F(FastScorerTest, RecordingTheFinalBoundsChangesNoResult) {
 // The record of what the scorer added up against the word-level
 // log-likelihoods of the same words, added one by one: every language's
 // value bit for bit.
-::testing::AssertionResult ReadSumsAreTheLikelihoods(const FastScorer::ReadSums& read, const std::u16string& text) {
+// With `whole`, the record must hold every word.
+::testing::AssertionResult ReadSumsAreTheLikelihoods(const FastScorer::ReadSums& read, const std::u16string& text,
+                                                     bool whole) {
   if (read.words == 0) return ::testing::AssertionSuccess();
   std::vector<std::u16string> words;
-  std::u16string word;
-  for (std::size_t position = 0; words.size() < read.words;) {
+  for (std::size_t position = 0;;) {
+    std::u16string word;
     NextWord(text, position, word);
     if (word.empty()) break;
     words.push_back(word);
   }
-  if (read.words != FastScorer::kAllWords && words.size() != read.words)
-    return ::testing::AssertionFailure() << read.words << " words read of " << words.size();
+  if (read.words != FastScorer::kAllWords) {
+    if (read.words > words.size() || (whole && read.words < words.size()))
+      return ::testing::AssertionFailure() << read.words << " words read of " << words.size();
+    words.resize(read.words);
+  }
   const std::size_t languages = Languages::Instance().Entries().size();
   std::vector<double> sums(languages, 0.0);
   AddLogLikelihoods(words, sums);
@@ -283,15 +288,19 @@ TEST_F(FastScorerTest, ReadSumsAreTheLikelihoodsOfTheWordsRead) {
   // Texts the scorer decides early, reads to the end, adds up by word type,
   // remembers words of, bags window by window, or leaves the exact sums in:
   // the record changes no result, and what it holds is what the word model
-  // would add up for the same words.
+  // would add up for the same words; asked to read on after deciding for
+  // every language, it holds every word unless the sums leave the exact range.
   const Fixture& f = LoadFixture();
   Random rnd(1903);
+  const std::vector<char> everyLanguage(Languages::Instance().Entries().size(), 1);
   const double perNGram = static_cast<double>(Languages::Instance().Index().MaxUnits());
   std::size_t partial = 0, all = 0, none = 0;
   for (int round = 0; round < 600; ++round) {
     FastScorer scorer;
     FastScorer::ReadSums read;
     scorer.RecordReadSums(&read);
+    const bool readOn = round % 7 < 3;
+    if (readOn) scorer.ReadOnAfterDeciding(&everyLanguage);
     if (round % 5 == 1) scorer.AddUpByWordTypeForTesting();
     if (round % 5 == 2) scorer.LimitBagWindowForTesting(3);
     if (round % 5 == 3) scorer.LimitExactSumsForTesting(static_cast<double>(rnd.Below(400)) * perNGram);
@@ -307,7 +316,7 @@ TEST_F(FastScorerTest, ReadSumsAreTheLikelihoodsOfTheWordsRead) {
     }
     Disturb(rnd, text);
     ASSERT_TRUE(SameResults(scorer, Threshold(rnd), text, Candidates(rnd), rnd.OneIn(3))) << "round " << round;
-    ASSERT_TRUE(ReadSumsAreTheLikelihoods(read, text)) << "round " << round;
+    ASSERT_TRUE(ReadSumsAreTheLikelihoods(read, text, readOn)) << "round " << round;
     ++(read.words == 0 ? none : read.words == FastScorer::kAllWords ? all : partial);
   }
   EXPECT_GT(partial, 0u);
