@@ -13,6 +13,7 @@
 #include "models/Languages.h"
 #include "models/NGramIndex.h"
 #include "models/ProfileLikelihood.h"
+#include "platform/Pal.h"
 
 namespace zerin {
 namespace {
@@ -167,6 +168,35 @@ TEST_F(CloseGroupModelTest, TermsTheScorerAddedUpDecideAsTheText) {
     }
   }
   EXPECT_GT(used, 200u);
+}
+
+TEST_F(CloseGroupModelTest, LetterGateIsTheLanguagesHoldingEveryLetter) {
+  // Against each letter's unigram looked up: Latin, Greek, Cyrillic, Han,
+  // letters no table holds, digits and hyphens (not letters), no letters at
+  // all; each twice, as the second asks what the first found.
+  const NGramIndex& index = Languages::Instance().Index();
+  const std::size_t languages = Languages::Instance().Entries().size();
+  const std::vector<std::vector<std::u16string>> cases = {
+      {u"casa", u"stra\u00dfe"}, {u"\u03ba\u03b1\u03b9"}, {u"\u0437\u0434\u0440\u0430\u0432\u043e", u"da"},
+      {u"\u4e2d\u6587"},        {u"\u2603x"},              {u"x1-y"},
+      {u"12", u"--"},             {}};
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const auto& words : cases) {
+      std::vector<char> expected(languages, 1);
+      for (const std::u16string& w : words)
+        for (char16_t u : w) {
+          if (!pal::IsWAlpha(u)) continue;
+          std::vector<char> has(languages, 0);
+          if (const NGramIndex::Cell* entry = index.Find(NGramKey::Pack(&u, 1)))
+            for (const NGramIndex::Cell& holder : NGramIndex::Holders(*entry))
+              if (holder.value < languages) has[holder.value] = 1;
+          for (std::size_t i = 0; i < languages; ++i) expected[i] &= has[i];
+        }
+      std::vector<char> holds;
+      HoldsAllLetters(words, holds);
+      EXPECT_EQ(holds, expected) << "case " << (&words - cases.data()) << ", pass " << pass;
+    }
+  }
 }
 
 TEST_F(CloseGroupModelTest, LikelihoodsAreTheBagsTermsInItsOrder) {
