@@ -257,6 +257,7 @@ tZerinLanguageResult FastScorer::Score(const std::uint32_t& threshold, const std
                                        Results& results) {
   results.Clear();
   if (finalState_ != nullptr) *finalState_ = FinalState{};
+  if (read_ != nullptr) read_->words = 0;
   const Languages& registry = Languages::Instance();
   const std::vector<Language*>& entries = registry.Entries();
   const NGramIndex& index = registry.Index();
@@ -358,6 +359,22 @@ tZerinLanguageResult FastScorer::Score(const std::uint32_t& threshold, const std
   };
 
   std::uint32_t wordCount = 0, ngramCount = 0, informativeCount = 0;
+  // The words read so far, with a record of their sums on every way out
+  // while those are exact.
+  std::size_t wordsRead = 0;
+  struct ReadRecord {
+    const FastScorer& scorer;
+    const std::size_t& words;
+    const bool& exact;
+    ~ReadRecord() {
+      ReadSums* read = scorer.read_;
+      if (read == nullptr || !exact || words == 0) return;
+      read->words = words;
+      read->mids.resize(scorer.sums_.size() / 4);
+      for (std::size_t i = 0; i < read->mids.size(); ++i)
+        read->mids[i] = static_cast<std::int64_t>(scorer.sums_[4 * i + 2]);
+    }
+  } readRecord{*this, wordsRead, exact};
   auto quality = [&] { return ngramCount != 0 && informativeCount >= ngramCount / 3; };
   auto record = [&] {
     if (finalState_ == nullptr) return;
@@ -578,9 +595,13 @@ tZerinLanguageResult FastScorer::Score(const std::uint32_t& threshold, const std
       if (!(budget < limit)) return restore();
       AddExact(common, sums_.data());
     }
+    // Decided here, the sums hold every word of the text.
+    const std::size_t readBefore = wordsRead;
+    wordsRead = kAllWords;
     if (!quality()) return undetermined();
     const auto [first, second] = topTwo();
     if (second == kNone || lowOf(first) > highOf(second)) return decide(first);
+    wordsRead = readBefore;
     return restore();
   };
 
@@ -592,6 +613,7 @@ tZerinLanguageResult FastScorer::Score(const std::uint32_t& threshold, const std
     const std::u16string& word = word_;
     if (word.empty()) break;
     wordCount += CountedWords(word);
+    ++wordsRead;
 
     if (!scoreWord(word)) {
       wordCount -= 1;
@@ -603,7 +625,20 @@ tZerinLanguageResult FastScorer::Score(const std::uint32_t& threshold, const std
 
     if (!scanWholeText && wordCount >= threshold && quality() && second != kNone &&
         lowOf(first) > highOf(second)) {
-      if (isDominant(first, 90)) return decide(first);
+      if (isDominant(first, 90)) {
+        const tZerinLanguageResult decided = decide(first);
+        if (read_ != nullptr && readOn_ != nullptr && languageOf_[first] < readOn_->size() &&
+            (*readOn_)[languageOf_[first]] != 0) {
+          // The rest only into the sums, for the record; the results are given.
+          while (exact) {
+            NextWord(text, position, word_);
+            if (word_.empty()) break;
+            ++wordsRead;
+            scoreWord(word_);
+          }
+        }
+        return decided;
+      }
       if (wordCount >= 100) scanWholeText = true;
     }
   }

@@ -115,6 +115,28 @@ class FastScorer {
   // Recording reads the bounds only; the results do not change.
   void RecordFinalState(FinalState* state) { finalState_ = state; }
 
+  // What a call added up for the words it read, for a caller that reads the
+  // same text again (the word model): the first `words` words of the text
+  // (NextWord's; kAllWords: every one) gave each registry language the sum
+  // over their known n-grams of the count times its holder cell's mid
+  // difference (0 where it lacks the n-gram), in steps of the index. Times
+  // the step, that is exactly the log-likelihood ProfileLikelihood adds up
+  // for the same words, as the sums are exact integers below 2^52 steps.
+  // `words` is 0 when the call read no word or its sums left the exact range.
+  static constexpr std::size_t kAllWords = std::numeric_limits<std::size_t>::max();
+  struct ReadSums {
+    std::size_t words = 0;
+    std::vector<std::int64_t> mids;  // by registry position
+  };
+  // Every following ScoreText also fills `read` (null: stops; the default).
+  // Recording reads the sums only; the results do not change.
+  void RecordReadSums(ReadSums* read) { read_ = read; }
+  // While recording: when a call decides before the end of the text for a
+  // language whose entry in `languages` (by registry position) is non-zero,
+  // it still adds up the rest of the text into its sums, so that the record
+  // holds every word (null: never; the default). The results do not change.
+  void ReadOnAfterDeciding(const std::vector<char>* languages) { readOn_ = languages; }
+
   // Ends the exact sums once they could reach `limit` steps (a test hook:
   // the built-in tables keep them exact for several megabytes of text).
   void LimitExactSumsForTesting(double limit) { exactLimitCap_ = limit; }
@@ -206,6 +228,8 @@ class FastScorer {
   bool useRows_ = true;
   std::size_t bagWindow_ = kBagWindow;
   FinalState* finalState_ = nullptr;
+  ReadSums* read_ = nullptr;
+  const std::vector<char>* readOn_ = nullptr;
 };
 
 }  // namespace zerin

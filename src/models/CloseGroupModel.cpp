@@ -56,14 +56,22 @@ bool InGroup(const Group& group, wordmodel::Record record, std::uint16_t* freque
 // The decision among `group` given each member's n-gram term (`ngrams`, null:
 // computed here from the text).
 std::string Decide(const std::u16string& text, const std::string& leader, const Group& group, const double* given,
-                   const CloseGroupSettings& settings) {
+                   const CloseGroupSettings& settings, const SummedWords& summed = {}) {
   double ngramTerm[kMaxMembers] = {};
   // Only the members' n-gram terms are needed.
   double ngrams[kMaxMembers] = {};
   std::size_t positions[kMaxMembers];
   if (given == nullptr) {
     for (std::size_t m = 0; m < group.memberCount; ++m) positions[m] = PositionOf(group.members[m]);
+    // The words the scorer added up: exact sums, so the same values as
+    // adding their terms one by one here.
+    if (summed.words > 0) {
+      const double step = Languages::Instance().Index().Step();
+      for (std::size_t m = 0; m < group.memberCount; ++m)
+        if (positions[m] != kNoLanguage) ngrams[m] = static_cast<double>(summed.steps[positions[m]]) * step;
+    }
   }
+  std::size_t summedLeft = summed.words;  // of the words still to read
   double words[kMaxMembers] = {};
   std::size_t known = 0;
   // The text is read in batches of words: their n-grams and the keys of
@@ -87,7 +95,10 @@ std::string Decide(const std::u16string& text, const std::string& leader, const 
         ends.push_back(keys.size());
       });
     }
-    if (given == nullptr) AddLogLikelihoods(std::span(batch).first(n), positions, group.memberCount, ngrams);
+    const std::size_t done = std::min(n, summedLeft);
+    summedLeft -= done;
+    if (given == nullptr && done < n)
+      AddLogLikelihoods(std::span(batch).subspan(done, n - done), positions, group.memberCount, ngrams);
     for (std::size_t first = 0; first < ends.size(); first += wordmodel::kBatchKeys) {
       const std::size_t count = std::min(wordmodel::kBatchKeys, ends.size() - first);
       for (std::size_t k = 0; k < count; ++k) {
@@ -129,11 +140,16 @@ std::string Decide(const std::u16string& text, const std::string& leader, const 
 
 std::string DecideCloseGroup(const std::u16string& text, const std::vector<std::string>& languages,
                              const CloseGroupSettings& settings) {
+  return DecideCloseGroup(text, languages, SummedWords{}, settings);
+}
+
+std::string DecideCloseGroup(const std::u16string& text, const std::vector<std::string>& languages,
+                             const SummedWords& summed, const CloseGroupSettings& settings) {
   auto first = std::find_if(languages.begin(), languages.end(), [](const std::string& c) { return !IsCounter(c); });
   if (first == languages.end()) return "";
   const Group* group = GroupOf(*first);
   if (group == nullptr) return *first;
-  return Decide(text, *first, *group, nullptr, settings);
+  return Decide(text, *first, *group, nullptr, settings, summed);
 }
 
 std::string DecideCloseGroupWithPrior(const std::u16string& text, const std::string& leader,

@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "models/ProfileLikelihood.h"
+
 namespace zerin {
 
 // The two constants of the decision, chosen on the development set (see
@@ -49,6 +51,12 @@ struct CloseGroupSettings {
 // code 5 like the scorer before it).
 std::string DecideCloseGroup(const std::u16string& text, const std::vector<std::string>& languages,
                              const CloseGroupSettings& settings = {});
+
+// The same decision as DecideCloseGroup, with N of those words taken from
+// `summed` instead of looked up again: as the sums are exact, the answer is
+// the same.
+std::string DecideCloseGroup(const std::u16string& text, const std::vector<std::string>& languages,
+                             const SummedWords& summed, const CloseGroupSettings& settings = {});
 
 // The same decision with the n-gram term given: `prior(member)` returns N of
 // that member (a code of CloseGroupOf(leader)) up to a constant shared by all

@@ -2,6 +2,7 @@
 #include "models/ProfileLikelihood.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <string_view>
 
@@ -110,9 +111,47 @@ void AddLogLikelihoods(std::span<const std::u16string> words, const std::size_t*
   });
 }
 
+namespace {
+
+// The registry positions whose tables hold `unit` as a unigram, as bits (for
+// fewer than 64 languages).
+std::uint64_t UnigramHolders(const NGramIndex& index, char16_t unit, std::size_t languages) {
+  const NGramIndex::Cell* entry = index.Find(NGramKey::Pack(&unit, 1));
+  std::uint64_t bits = 0;
+  if (entry != nullptr)
+    for (const NGramIndex::Cell& holder : NGramIndex::Holders(*entry))
+      if (holder.value < languages) bits |= std::uint64_t{1} << holder.value;
+  return bits;
+}
+
+// The same for every unit, found once per process: the registry is built
+// once, so each entry is a constant (bit 63 set once known), and threads that
+// race store the same value.
+constexpr std::uint64_t kKnown = std::uint64_t{1} << 63;
+std::atomic<std::uint64_t> gUnigramHolders[0x10000];
+
+}  // namespace
+
 void HoldsAllLetters(std::span<const std::u16string> words, std::vector<char>& holds) {
   const NGramIndex& index = Languages::Instance().Index();
   const std::size_t languages = Languages::Instance().Entries().size();
+  if (languages < 64) {
+    std::uint64_t all = ~std::uint64_t{0};
+    for (const std::u16string& w : words) {
+      for (char16_t u : w) {
+        if (!pal::IsWAlpha(u)) continue;
+        std::uint64_t bits = gUnigramHolders[u].load(std::memory_order_relaxed);
+        if (bits == 0) {
+          bits = UnigramHolders(index, u, languages) | kKnown;
+          gUnigramHolders[u].store(bits, std::memory_order_relaxed);
+        }
+        all &= bits;
+      }
+    }
+    holds.resize(languages);
+    for (std::size_t i = 0; i < languages; ++i) holds[i] = static_cast<char>(all >> i & 1);
+    return;
+  }
   // The distinct letters, each looked up once.
   thread_local std::u16string letters;
   letters.clear();
@@ -129,14 +168,6 @@ void HoldsAllLetters(std::span<const std::u16string> words, std::vector<char>& h
     const NGramIndex::Cell* entry = index.Find(NGramKey::Pack(&u, 1));
     const std::span<const NGramIndex::Cell> holders =
         entry != nullptr ? NGramIndex::Holders(*entry) : std::span<const NGramIndex::Cell>();
-    if (all.size() == 1) {
-      // In a register: no store per holder.
-      std::uint64_t bits = 0;
-      for (const NGramIndex::Cell& holder : holders)
-        if (holder.value < languages) bits |= std::uint64_t{1} << holder.value;
-      all[0] &= bits;
-      continue;
-    }
     std::fill(has.begin(), has.end(), 0);
     for (const NGramIndex::Cell& holder : holders)
       if (holder.value < languages) has[holder.value / 64] |= std::uint64_t{1} << (holder.value % 64);

@@ -13,6 +13,7 @@
 #define ZERIN_MODELS_PROFILELIKELIHOOD_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -43,6 +44,16 @@ void AddLogLikelihoods(const std::u16string& word, const std::size_t* positions,
 void AddLogLikelihoods(std::span<const std::u16string> words, std::vector<double>& sums);
 void AddLogLikelihoods(std::span<const std::u16string> words, const std::size_t* positions, std::size_t count,
                        double* sums);
+
+// The n-gram terms of a text's first words already added up, by the scorer
+// reading the same text (FastScorer::ReadSums): the first `words` words
+// (NextWord's; SIZE_MAX: every word) gave registry position i the terms
+// steps[i] times the index's step, which is exactly what the calls above add
+// up for the same words (the sums are exact).
+struct SummedWords {
+  std::size_t words = 0;
+  const std::int64_t* steps = nullptr;
+};
 
 // For each registry position, into `holds`: whether that language's table
 // holds every letter of the words as a unigram (the letters of its script).

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -19,6 +21,19 @@ namespace {
 using wordmodel::WordList;
 
 bool IsCounter(std::string_view code) { return code == "NGramCount" || code == "WordCount"; }
+
+// ln FrequencyOf(q), each found once per process: a constant per q, kept as
+// its bits (0 until known; a value whose bits are 0 is computed every time),
+// so threads that race store the same value.
+std::atomic<std::uint64_t> gLogFrequencies[std::size_t{1} << 16];
+
+double LogFrequency(std::uint16_t q) {
+  const std::uint64_t known = gLogFrequencies[q].load(std::memory_order_relaxed);
+  if (known != 0) return std::bit_cast<double>(known);
+  const double value = std::log(wordmodel::FrequencyOf(q));
+  gLogFrequencies[q].store(std::bit_cast<std::uint64_t>(value), std::memory_order_relaxed);
+  return value;
+}
 
 // What the scores need of each list beside its words: its registry position
 // and the term of a word it lacks, computed once at first use. The words are
@@ -90,6 +105,11 @@ struct Buffers {
 
 std::optional<std::vector<ShortTextScore>> ScoreShortText(const std::u16string& text,
                                                           const ShortTextSettings& settings) {
+  return ScoreShortText(text, SummedWords{}, settings);
+}
+
+std::optional<std::vector<ShortTextScore>> ScoreShortText(const std::u16string& text, const SummedWords& summed,
+                                                          const ShortTextSettings& settings) {
   thread_local Buffers buffers;
   struct Trim {
     ~Trim() { buffers.Trim(); }
@@ -122,8 +142,16 @@ std::optional<std::vector<ShortTextScore>> ScoreShortText(const std::u16string& 
 
   // Each word's n-grams once, for every language.
   std::vector<double>& ngrams = buffers.ngrams;
-  ngrams.assign(Languages::Instance().Entries().size(), 0.0);
-  AddLogLikelihoods(textWords, ngrams);
+  const std::size_t languages = Languages::Instance().Entries().size();
+  if (summed.words >= count) {
+    // What the scorer added up for these words: exact, so the same values.
+    const double step = Languages::Instance().Index().Step();
+    ngrams.resize(languages);
+    for (std::size_t i = 0; i < languages; ++i) ngrams[i] = static_cast<double>(summed.steps[i]) * step;
+  } else {
+    ngrams.assign(languages, 0.0);
+    AddLogLikelihoods(textWords, ngrams);
+  }
 
   // The lists' registry positions; a list whose table lacks a letter of the
   // words is out (the letters' entries are the unigrams just read, so they
@@ -147,7 +175,7 @@ std::optional<std::vector<ShortTextScore>> ScoreShortText(const std::u16string& 
     for (std::size_t w = 0; w < count; ++w) {
       const std::int32_t frequency = found[w * wordmodel::kShortListCount + l];
       score += frequency != ShortLists::kAbsent
-                   ? std::log(wordmodel::FrequencyOf(static_cast<std::uint16_t>(frequency)))
+                   ? LogFrequency(static_cast<std::uint16_t>(frequency))
                : defaultShare ? index.DefaultAbsentLog(l)
                               : ShortLists::AbsentLog(list, settings.absentShare);
     }

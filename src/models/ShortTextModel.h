@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "models/ProfileLikelihood.h"
+
 namespace zerin {
 
 // Constants of the decision, chosen on the development set (see
@@ -58,6 +60,10 @@ struct ShortTextScore {
   double score;
 };
 std::optional<std::vector<ShortTextScore>> ScoreShortText(const std::u16string& text,
+                                                          const ShortTextSettings& settings = {});
+// The same scores with N taken from `summed` when it covers every word of the
+// text (otherwise looked up as above): the same values.
+std::optional<std::vector<ShortTextScore>> ScoreShortText(const std::u16string& text, const SummedWords& summed,
                                                           const ShortTextSettings& settings = {});
 
 }  // namespace zerin

@@ -38,7 +38,19 @@ struct ThreadState {
   FastScorer::FinalState final;
   std::vector<std::size_t> order;
   std::vector<FastScorer::LanguageBounds> listed;
-  ThreadState() { scorer.RecordFinalState(&final); }
+  // What the scorer added up for the words it read, which the word model
+  // then does not read again.
+  FastScorer::ReadSums read;
+  // The languages of close groups (by registry position), whose texts the
+  // scorer adds up to the end for the word model.
+  std::vector<char> grouped;
+  ThreadState() {
+    scorer.RecordFinalState(&final);
+    scorer.RecordReadSums(&read);
+    const std::vector<Language*>& entries = Languages::Instance().Entries();
+    grouped.resize(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) grouped[i] = !CloseGroupOf(NarrowCode(entries[i]->code)).empty();
+  }
 };
 
 ThreadState& ForThisThread() {
@@ -92,9 +104,9 @@ bool Eligible(const DetectOptions& options, std::string_view code) {
 // about a word-level decision); otherwise the confidence follows from the
 // bounds.
 std::optional<double> Redecide(const std::u16string& text, const DetectOptions& options, std::uint32_t ngrams,
-                               Bounds whole, Detection& detection) {
+                               Bounds whole, const SummedWords& summed, Detection& detection) {
   if (!options.word_model) return std::nullopt;
-  if (std::optional<std::vector<ShortTextScore>> scores = ScoreShortText(text)) {
+  if (std::optional<std::vector<ShortTextScore>> scores = ScoreShortText(text, summed)) {
     // The best eligible language; ties keep the scorer's answer.
     const ShortTextScore* best = nullptr;
     for (const ShortTextScore& s : *scores) {
@@ -126,7 +138,7 @@ std::optional<double> Redecide(const std::u16string& text, const DetectOptions& 
                                             if (SameCode(*b.code, m)) return b.mid;
                                           return 0.0;
                                         })
-            : DecideCloseGroup(text, {detection.language});
+            : DecideCloseGroup(text, {detection.language}, summed);
   if (answer.empty() || !Eligible(options, answer)) return std::nullopt;
   detection.language = std::move(answer);
   detection.method = Method::kWordModel;
@@ -232,6 +244,7 @@ Detection DetectWellFormed(const std::u16string& text, const DetectOptions& opti
         DetectByStopWords(text, DefaultStopWords(), byStopWords) != ResultSuccess)
       byStopWords.clear();
     ThreadState& state = ForThisThread();
+    state.scorer.ReadOnAfterDeciding(options.word_model ? &state.grouped : nullptr);
     // For a stop-word answer the scorer reads only until one language clearly
     // leads after a few words (with temperatures fitted apart): four words
     // calibrate as well as the whole text (one does not) at a fraction of
@@ -277,7 +290,8 @@ Detection DetectWellFormed(const std::u16string& text, const DetectOptions& opti
       // The stop-word lists are shared by close languages (Catalan sentences
       // often reach the Spanish list first), and say little about one or two
       // words: the word model decides again.
-      answerConfidence = Redecide(text, options, state.final.ngramCount, WholeRead(state, threshold, options, bounds), d);
+      answerConfidence = Redecide(text, options, state.final.ngramCount, WholeRead(state, threshold, options, bounds),
+                                {state.read.words, state.read.mids.data()}, d);
       // Without bounds (nothing the scorer knows), the share of right stop-word answers.
       if (bounds.empty() && !answerConfidence) {
         d.confidence = modern::StopWordConfidence();
@@ -289,7 +303,8 @@ Detection DetectWellFormed(const std::u16string& text, const DetectOptions& opti
         d.method = Method::kNGrams;
         d.language = ChosenLanguage(scores);
       }
-      answerConfidence = Redecide(text, options, state.final.ngramCount, WholeRead(state, threshold, options, bounds), d);
+      answerConfidence = Redecide(text, options, state.final.ngramCount, WholeRead(state, threshold, options, bounds),
+                                {state.read.words, state.read.mids.data()}, d);
     }
     FillCandidates(state, bounds, options.max_candidates, answerConfidence, d);
   } catch (const ZerinLanguageException&) {

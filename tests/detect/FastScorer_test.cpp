@@ -23,6 +23,7 @@
 #include "common/SplitMix64.h"
 #include "text/Utf8.h"
 #include "models/Languages.h"
+#include "models/ProfileLikelihood.h"
 
 namespace zerin {
 namespace {
@@ -249,6 +250,78 @@ TEST_F(FastScorerTest, RecordingTheFinalBoundsChangesNoResult) {
       }
     }
   }
+}
+
+// The record of what the scorer added up against the word-level
+// log-likelihoods of the same words, added one by one: every language's
+// value bit for bit.
+// With `whole`, the record must hold every word.
+::testing::AssertionResult ReadSumsAreTheLikelihoods(const FastScorer::ReadSums& read, const std::u16string& text,
+                                                     bool whole) {
+  if (read.words == 0) return ::testing::AssertionSuccess();
+  std::vector<std::u16string> words;
+  for (std::size_t position = 0;;) {
+    std::u16string word;
+    NextWord(text, position, word);
+    if (word.empty()) break;
+    words.push_back(word);
+  }
+  if (read.words != FastScorer::kAllWords) {
+    if (read.words > words.size() || (whole && read.words < words.size()))
+      return ::testing::AssertionFailure() << read.words << " words read of " << words.size();
+    words.resize(read.words);
+  }
+  const std::size_t languages = Languages::Instance().Entries().size();
+  std::vector<double> sums(languages, 0.0);
+  AddLogLikelihoods(words, sums);
+  if (read.mids.size() != languages) return ::testing::AssertionFailure() << read.mids.size() << " sums";
+  const double step = Languages::Instance().Index().Step();
+  for (std::size_t i = 0; i < languages; ++i)
+    if (Bits(static_cast<double>(read.mids[i]) * step) != Bits(sums[i]))
+      return ::testing::AssertionFailure() << "language " << i << " of \"" << Describe(text) << "\" after "
+                                           << words.size() << " words: " << static_cast<double>(read.mids[i]) * step
+                                           << " instead of " << sums[i];
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(FastScorerTest, ReadSumsAreTheLikelihoodsOfTheWordsRead) {
+  // Texts the scorer decides early, reads to the end, adds up by word type,
+  // remembers words of, bags window by window, or leaves the exact sums in:
+  // the record changes no result, and what it holds is what the word model
+  // would add up for the same words; asked to read on after deciding for
+  // every language, it holds every word unless the sums leave the exact range.
+  const Fixture& f = LoadFixture();
+  Random rnd(1903);
+  const std::vector<char> everyLanguage(Languages::Instance().Entries().size(), 1);
+  const double perNGram = static_cast<double>(Languages::Instance().Index().MaxUnits());
+  std::size_t partial = 0, all = 0, none = 0;
+  for (int round = 0; round < 600; ++round) {
+    FastScorer scorer;
+    FastScorer::ReadSums read;
+    scorer.RecordReadSums(&read);
+    const bool readOn = round % 7 < 3;
+    if (readOn) scorer.ReadOnAfterDeciding(&everyLanguage);
+    if (round % 5 == 1) scorer.AddUpByWordTypeForTesting();
+    if (round % 5 == 2) scorer.LimitBagWindowForTesting(3);
+    if (round % 5 == 3) scorer.LimitExactSumsForTesting(static_cast<double>(rnd.Below(400)) * perNGram);
+    const std::size_t language = rnd.Below(f.codes.size());
+    std::u16string text;
+    if (round % 50 == 4) {
+      // Long enough to remember repeated words.
+      while (text.size() < 20000) text += AnyWord(rnd, language) + u" ";
+    } else {
+      const std::size_t n = 1 + rnd.Below(round % 3 == 0 ? 12 : 2);
+      for (std::size_t i = 0; i < n; ++i)
+        text += (rnd.OneIn(3) ? AnyWord(rnd, language) : AnySentence(rnd, language)) + u" ";
+    }
+    Disturb(rnd, text);
+    ASSERT_TRUE(SameResults(scorer, Threshold(rnd), text, Candidates(rnd), rnd.OneIn(3))) << "round " << round;
+    ASSERT_TRUE(ReadSumsAreTheLikelihoods(read, text, readOn)) << "round " << round;
+    ++(read.words == 0 ? none : read.words == FastScorer::kAllWords ? all : partial);
+  }
+  EXPECT_GT(partial, 0u);
+  EXPECT_GT(all, 0u);
+  EXPECT_GT(none, 0u);
 }
 
 TEST_F(FastScorerTest, RandomTextsOfAllCategories) {

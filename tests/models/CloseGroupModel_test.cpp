@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "common/SplitMix64.h"
+#include "detect/FastScorer.h"
 #include "models/WordModelData.h"
 #include "models/Languages.h"
 #include "models/NGramIndex.h"
 #include "models/ProfileLikelihood.h"
+#include "platform/Pal.h"
 
 namespace zerin {
 namespace {
@@ -121,6 +124,71 @@ TEST_F(CloseGroupModelTest, PriorWeighsTheNGramScores) {
   ngramsOnly.prior = 1e6;
   EXPECT_EQ(DecideCloseGroup(danish, {"no"}, ngramsOnly), "da");
   EXPECT_EQ(DecideCloseGroup(danish, {"sv"}), "da");
+}
+
+TEST_F(CloseGroupModelTest, TermsTheScorerAddedUpDecideAsTheText) {
+  // The terms of the words the scorer read, taken from its sums, decide as
+  // the text read again does: texts shorter and longer than a batch of
+  // words, decided early, read to the end or added up by word type, mixing
+  // two members so that the n-gram terms come close, with priors from the
+  // default to one that lets them alone decide.
+  const std::vector<std::u16string> words = {u"ikke", u"ikkje", u"hvad", u"hva", u"af", u"av", u"jeg", u"eg",
+                                             u"og", u"och", u"inte", u"være", u"vara", u"bliver", u"blir",
+                                             u"noget", u"nokon", u"kirke", u"kyrka", u"hun", u"hon"};
+  SplitMix64 rnd(1919);
+  FastScorer scorer, byType;
+  byType.AddUpByWordTypeForTesting();
+  FastScorer::ReadSums read;
+  std::size_t used = 0;
+  for (int round = 0; round < 300; ++round) {
+    std::u16string text;
+    const std::size_t n = 1 + rnd.Below(round % 2 == 0 ? 200 : 20);
+    for (std::size_t i = 0; i < n; ++i) text += words[rnd.Below(words.size())] + u" ";
+    FastScorer& s = round % 3 == 2 ? byType : scorer;
+    s.RecordReadSums(&read);
+    LanguageScores results;
+    s.ScoreText(round % 4 == 0 ? 100 : 30, text, {}, round % 3 != 0, results);
+    used += read.words > 0;
+    for (const char* leader : {"da", "no", "sv"}) {
+      for (const double prior : {0.05, 1.0, 1e6}) {
+        CloseGroupSettings settings;
+        settings.prior = prior;
+        EXPECT_EQ(DecideCloseGroup(text, {leader}, {read.words, read.mids.data()}, settings),
+                  DecideCloseGroup(text, {leader}, settings))
+            << "round " << round << ", " << read.words << " words read, prior " << prior;
+      }
+    }
+  }
+  EXPECT_GT(used, 200u);
+}
+
+TEST_F(CloseGroupModelTest, LetterGateIsTheLanguagesHoldingEveryLetter) {
+  // Against each letter's unigram looked up: Latin, Greek, Cyrillic, Han,
+  // letters no table holds, digits and hyphens (not letters), no letters at
+  // all; each twice, as the second asks what the first found.
+  const NGramIndex& index = Languages::Instance().Index();
+  const std::size_t languages = Languages::Instance().Entries().size();
+  const std::vector<std::vector<std::u16string>> cases = {
+      {u"casa", u"stra\u00dfe"}, {u"\u03ba\u03b1\u03b9"}, {u"\u0437\u0434\u0440\u0430\u0432\u043e", u"da"},
+      {u"\u4e2d\u6587"},        {u"\u2603x"},              {u"x1-y"},
+      {u"12", u"--"},             {}};
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const auto& words : cases) {
+      std::vector<char> expected(languages, 1);
+      for (const std::u16string& w : words)
+        for (char16_t u : w) {
+          if (!pal::IsWAlpha(u)) continue;
+          std::vector<char> has(languages, 0);
+          if (const NGramIndex::Cell* entry = index.Find(NGramKey::Pack(&u, 1)))
+            for (const NGramIndex::Cell& holder : NGramIndex::Holders(*entry))
+              if (holder.value < languages) has[holder.value] = 1;
+          for (std::size_t i = 0; i < languages; ++i) expected[i] &= has[i];
+        }
+      std::vector<char> holds;
+      HoldsAllLetters(words, holds);
+      EXPECT_EQ(holds, expected) << "case " << (&words - cases.data()) << ", pass " << pass;
+    }
+  }
 }
 
 TEST_F(CloseGroupModelTest, LikelihoodsAreTheBagsTermsInItsOrder) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "detect/FastScorer.h"
 #include "models/Languages.h"
 #include "models/WordModelData.h"
 
@@ -60,6 +61,35 @@ TEST_F(ShortTextModelTest, ScriptGateKeepsLanguagesToTheirLetters) {
     EXPECT_NE(*decided, "el");
   }
   EXPECT_EQ(DecideShortText(u"και", {"el"}).value_or(""), "el");
+}
+
+TEST_F(ShortTextModelTest, TermsTheScorerAddedUpGiveTheSameScores) {
+  // One and two words, read whole by the scorer or (threshold 1) only in
+  // part, words no profile knows, Cyrillic and Greek: the scores from the
+  // scorer's sums are the scores from reading the words again, bit for bit.
+  FastScorer scorer;
+  FastScorer::ReadSums read;
+  scorer.RecordReadSums(&read);
+  std::size_t used = 0;
+  for (const std::u16string text : {u"a", u"se", u"den", u"Hola", u"zzzq", u"af det", u"ikke noget", u"to be",
+                                    u"\u0437\u0434\u0440\u0430\u0432\u043e", u"\u03ba\u03b1\u03b9 \u03c4\u03bf",
+                                    u"qqq xxxw", u"la casa"}) {
+    for (const std::uint32_t threshold : {1u, 30u}) {
+      LanguageScores results;
+      scorer.ScoreText(threshold, text, {}, false, results);
+      used += read.words > 0;
+      const auto summed = ScoreShortText(text, {read.words, read.mids.data()});
+      const auto again = ScoreShortText(text);
+      ASSERT_EQ(summed.has_value(), again.has_value());
+      ASSERT_TRUE(summed.has_value());
+      ASSERT_EQ(summed->size(), again->size());
+      for (std::size_t i = 0; i < summed->size(); ++i) {
+        EXPECT_STREQ((*summed)[i].code, (*again)[i].code);
+        EXPECT_EQ((*summed)[i].score, (*again)[i].score) << (*summed)[i].code << ", threshold " << threshold;
+      }
+    }
+  }
+  EXPECT_GT(used, 16u);
 }
 
 TEST_F(ShortTextModelTest, AppliesOnlyToShortTextsWithoutCjk) {
