@@ -5,7 +5,8 @@ word list: neither which words it has nor their order and weights. Runs
 prepare_wordlists.prepare() on a small corpus written to a temporary folder.
 Also checks how the case of a rejected word is judged, that a source without
 an allowed licence is never read, the extra case and spelling forms, and the
-streamed whole-dictionary expansion (when hunspell-tools' unmunch is there).
+streamed whole-dictionary expansion (when hunspell-tools' unmunch is there)
+and the tool's own affix expander.
 Exits 77 (skipped) when the tool's `regex` module is not installed."""
 
 import gzip
@@ -98,6 +99,7 @@ def main():
     failures.extend(case_failures())
     failures.extend(licence_failures())
     failures.extend(streamed_expansion_failures())
+    failures.extend(expander_failures())
     for f in failures:
         print("FAIL:", f)
     return 1 if failures else 0
@@ -179,6 +181,27 @@ def streamed_expansion_failures():
         except RuntimeError as e:
             if "NEEDAFFIX" not in str(e):
                 out.append(f"the refusal does not name the directive: {e}")
+    return out
+
+
+def expander_failures():
+    """AffixExpander: a suffix's continuation class adds a second suffix (a
+    participle and its case endings), and conditions are matched on
+    characters, not bytes (a negated class of Cyrillic letters)."""
+    out = []
+    with tempfile.TemporaryDirectory() as tmp:
+        aff = os.path.join(tmp, "t.aff")
+        with open(aff, "w", encoding="utf-8") as f:
+            f.write("SET UTF-8\nSFX P Y 1\nSFX P t ts/D t\nSFX D Y 2\nSFX D s ām s\nSFX D s a s\n"
+                    "SFX R Y 1\nSFX R ти лась [^с]ти\n")
+        exp = prep.AffixExpander("t", aff)
+        cases = [("lolot/P", {"lolot", "lolots", "lolotām", "lolota"}),
+                 ("носити/R", {"носити", "носилась"}),
+                 ("нести/R", {"нести"})]
+        for entry, want in cases:
+            got = set(exp.expand([entry.encode("utf-8")], 100))
+            if got != want:
+                out.append(f"expanding {entry}: {sorted(got)}, expected {sorted(want)}")
     return out
 
 

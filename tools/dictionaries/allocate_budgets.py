@@ -17,7 +17,8 @@ keeps its first-round coverage (FIRST_ROUND), and then, cheapest extra
 nodes first while the total allows, each language whose hunspell dictionary
 may be a source the cheapest head that knows as many of the distinct
 held-out tokens as hunspell does (where some head of its list does: the
-target is coverage at least hunspell's on the same words). Each budget is a
+target is coverage at least hunspell's on the same words; a language whose
+first-round coverage no head keeps starts there). Each budget is a
 point of the curve: `code<TAB>nodes<TAB>words`, the exact head the builder keeps. Languages without held-out text cannot be measured:
 they get their whole graph up to NO_TEXT_CAP nodes (the lists are most
 frequent first, so the cap cuts their rarest words), and those in
@@ -33,6 +34,12 @@ import evaluate  # noqa: E402
 import prepare_wordlists as prep  # noqa: E402
 
 NO_TEXT_CAP = 150_000
+# Longest head (words) a language may keep, where a longer one accepts too many
+# OCR misreadings. sq (no checker; corpus words attested three times): the
+# whole list accepts 6 of the 138 corrupted held-out words (4.3 %, hunspell
+# 2.9 %), two of them by its rarest names (Gjok, Osaj); a head of 110,965 words
+# accepts 4 (2.9 %) and knows one held-out word fewer.
+HEAD_CAP = {"sq": 110_965}
 NO_TEXT_WHOLE = {"pl"}
 # Held-out coverage (running text, %) of the first-round dictionaries, which
 # were made with GPL-only checkers for some languages and unlicensed texts for
@@ -116,7 +123,7 @@ def main():
     curves = read_curve(a.curve)
     budgets, points, hunspell = {}, {}, {}
     for code in prep.CODES:
-        curve = curves[code]
+        curve = [(w, n) for w, n in curves[code] if w <= HEAD_CAP.get(code, w)]
         tokens = held_out_tokens(a.corpus, code)
         if tokens is None:
             fits = [(w, n) for w, n in curve if code in NO_TEXT_WHOLE or n <= NO_TEXT_CAP]
@@ -136,11 +143,15 @@ def main():
         points[code] = pts
         hunspell[code] = hunspell_known(code, tokens)
     # Start every language at its cheapest head that keeps the coverage the
-    # first-round dictionaries had (or its best head where none does).
+    # first-round dictionaries had; where none does, at the cheapest head that
+    # knows as many distinct held-out words as hunspell (af: the first round
+    # read texts it may no longer use), else at its best head.
     at = {}
     for code, pts in points.items():
         floor = FIRST_ROUND.get(code, 0.0)
         keep = [i for i, p in enumerate(pts) if p[1] >= floor - 1e-9]
+        if not keep and hunspell[code] is not None:
+            keep = [i for i, p in enumerate(pts) if p[3] >= hunspell[code]]
         at[code] = (min(keep, key=lambda i: (pts[i][0], -pts[i][2])) if keep
                     else max(range(len(pts)), key=lambda i: (pts[i][1], -pts[i][0])))
     spent = sum(n for n, _ in budgets.values()) + sum(points[c][at[c]][0] for c in points)

@@ -232,6 +232,12 @@ EXPANSION_BATCH = 500
 # of the node budget (held-out coverage falls from 86% to 78%).
 EXPANSION_SKIP = {"eu", "tr"}
 MAX_EXPANDED_FORMS = 3_000_000
+# Dictionaries with one-character flags that unmunch misreads, expanded by the
+# tool's own expander instead: lv_LV's suffixes carry continuation classes
+# (participles declined by a second suffix: lolot -> lolots -> lolotām), which
+# unmunch does not follow; uk_UA's conditions are UTF-8 character classes,
+# which unmunch matches byte by byte (вноситися gets 12 of its 38 forms).
+OWN_EXPANDER = {"lv", "uk"}
 # Longest word kept, in UTF-16 units (the corpus keeps at most 50 characters).
 MAX_WORD_UNITS = 64
 # Number of weight levels; weight = level / LEVELS (see quantise()).
@@ -402,9 +408,9 @@ def hunspell_stems(name, words):
     return out
 
 
-def dic_encoding(name):
+def dic_encoding(name, aff=None):
     enc = "iso8859-1"
-    with open(f"/usr/share/hunspell/{name}.aff", "rb") as f:
+    with open(aff or f"/usr/share/hunspell/{name}.aff", "rb") as f:
         for raw in f:
             if raw.startswith(b"SET "):
                 enc = raw[4:].strip().decode("ascii").lower()
@@ -455,19 +461,21 @@ def unmunch(name, raw_lines, cache_dir, limit):
 
 class AffixExpander:
     """Full forms of hunspell .dic entries, for the dictionaries whose flags
-    unmunch cannot read (FLAG long, num or UTF-8, flag aliases): every suffix
+    unmunch cannot read (FLAG long, num or UTF-8, flag aliases) or misreads
+    (OWN_EXPANDER): every suffix
     and prefix whose condition holds, one further suffix from the
     continuation flags of the first, and prefix with suffix where both allow
     the cross product. It may produce forms hunspell would reject (a stem that
     needs an affix, a form only allowed in compounds); every form is checked
     with hunspell afterwards, so only accepted forms are kept."""
 
-    def __init__(self, name):
-        self.enc = dic_encoding(name)
+    def __init__(self, name, aff=None):
+        aff = aff or f"/usr/share/hunspell/{name}.aff"
+        self.enc = dic_encoding(name, aff)
         self.flag_type = "short"
         self.aliases = []
         self.affixes = {}  # flag -> (kind, cross, [(strip, add, contflags, cond regex)])
-        with open(f"/usr/share/hunspell/{name}.aff", "rb") as f:
+        with open(aff, "rb") as f:
             lines = [raw.decode(self.enc, errors="replace").rstrip("\r\n") for raw in f]
         for line in lines:
             parts = line.split()
@@ -924,7 +932,7 @@ def prepare(code, corpus, cache_dir, out_dir, table, expansion_factor=EXPANSION_
                 if stem in lemma_count:
                     by_stem.setdefault(stem, []).append(raw)
             ranked = sorted(by_stem, key=lambda st: (-lemma_count[st], st))
-            if dic_flag_type(name) == "short":
+            if dic_flag_type(name) == "short" and code not in OWN_EXPANDER:
                 expander_tag = "unmunch"
                 expand = lambda raws, limit: unmunch(name, raws, cache_dir, limit)  # noqa: E731
             else:
