@@ -226,9 +226,7 @@ double zl_span_confidence(const zl_spans* s, size_t i) {
 void zl_spans_free(zl_spans* s) { delete s; }
 
 zl_word_status zl_check_word(const char* word, size_t length, const char* language) {
-  if (word == nullptr && length != 0) return ZL_WORD_INVALID_INPUT;
-  if (language == nullptr) return ZL_WORD_NO_DICTIONARY;
-  return static_cast<zl_word_status>(zerin::CheckWord(View(word, length), language));
+  return zl_check_word_with_options(word, length, language, nullptr);
 }
 
 void zl_word_check_options_init(zl_word_check_options* options) {

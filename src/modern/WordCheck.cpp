@@ -48,9 +48,7 @@ bool EndsWithHyphen(std::u16string_view s) {
 }  // namespace
 
 WordStatus CheckWord(std::string_view word, std::string_view language) {
-  const modern::Utf16Text text = modern::DecodeUtf8(word, false, false);
-  if (!text.valid) return WordStatus::kInvalidInput;
-  return Run([&] { return zerin::CheckWord(text.units, std::string(language)); });
+  return CheckWord(word, language, WordCheckOptions{});
 }
 
 WordStatus CheckWord(std::string_view word, std::string_view language, const WordCheckOptions& options) {
