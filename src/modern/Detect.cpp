@@ -124,10 +124,11 @@ std::optional<double> Redecide(const std::u16string& text, const DetectOptions& 
     detection.method = Method::kWordModel;
     return 1.0 / sum;
   }
-  if (detection.language.empty() || CloseGroupOf(detection.language).empty()) return std::nullopt;
+  if (detection.language.empty()) return std::nullopt;
+  const std::vector<std::string> members = CloseGroupOf(detection.language);
+  if (members.empty()) return std::nullopt;
   // When the scorer read the whole text, its mid bounds are the members'
   // n-gram terms (up to a constant they share): nothing is scored again.
-  const std::vector<std::string> members = CloseGroupOf(detection.language);
   const bool known = !whole.empty() && std::all_of(members.begin(), members.end(), [&](const std::string& m) {
     return std::any_of(whole.begin(), whole.end(), [&](const auto& b) { return SameCode(*b.code, m); });
   });
@@ -282,29 +283,26 @@ Detection DetectWellFormed(const std::u16string& text, const DetectOptions& opti
         score();
       }
     }
-    std::optional<double> answerConfidence;
-    if (!byStopWords.empty()) {
+    const bool stopWordAnswer = !byStopWords.empty();
+    if (stopWordAnswer) {
       d.status = Status::kOk;
       d.method = Method::kStopWords;
       d.language = std::move(byStopWords);
-      // The stop-word lists are shared by close languages (Catalan sentences
-      // often reach the Spanish list first), and say little about one or two
-      // words: the word model decides again.
-      answerConfidence = Redecide(text, options, state.final.ngramCount, WholeRead(state, threshold, options, bounds),
-                                {state.read.words, state.read.mids.data()}, d);
-      // Without bounds (nothing the scorer knows), the share of right stop-word answers.
-      if (bounds.empty() && !answerConfidence) {
-        d.confidence = modern::StopWordConfidence();
-        if (options.max_candidates != 0) d.candidates.push_back({d.language, 0.0, d.confidence});
-      }
-    } else {
-      if (result == ResultSuccess) {
-        d.status = Status::kOk;
-        d.method = Method::kNGrams;
-        d.language = ChosenLanguage(scores);
-      }
-      answerConfidence = Redecide(text, options, state.final.ngramCount, WholeRead(state, threshold, options, bounds),
-                                {state.read.words, state.read.mids.data()}, d);
+    } else if (result == ResultSuccess) {
+      d.status = Status::kOk;
+      d.method = Method::kNGrams;
+      d.language = ChosenLanguage(scores);
+    }
+    // The stop-word lists are shared by close languages (Catalan sentences
+    // often reach the Spanish list first) and say little about one or two
+    // words, so the word model decides stop-word answers again as well.
+    const std::optional<double> answerConfidence =
+        Redecide(text, options, state.final.ngramCount, WholeRead(state, threshold, options, bounds),
+                 {state.read.words, state.read.mids.data()}, d);
+    // Without bounds (nothing the scorer knows), the share of right stop-word answers.
+    if (stopWordAnswer && bounds.empty() && !answerConfidence) {
+      d.confidence = modern::StopWordConfidence();
+      if (options.max_candidates != 0) d.candidates.push_back({d.language, 0.0, d.confidence});
     }
     FillCandidates(state, bounds, options.max_candidates, answerConfidence, d);
   } catch (const ZerinLanguageException&) {
