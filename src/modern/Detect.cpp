@@ -19,6 +19,7 @@
 #include "modern/CalibrationConstants.h"
 #include "modern/Confidence.h"
 #include "modern/MixedScriptDecision.h"
+#include "modern/ScriptRuns.h"
 #include "modern/Utf8Text.h"
 
 namespace zerin {
@@ -224,7 +225,8 @@ Bounds WholeRead(const ThreadState& state, std::uint32_t threshold, const Detect
   return options.whole_text || state.final.wordCount < threshold ? bounds : Bounds{};
 }
 
-Detection DetectWellFormed(const std::u16string& text, const DetectOptions& options) {
+// `severalScripts`: the text's letters belong to more than one script.
+Detection DetectWellFormed(const std::u16string& text, bool severalScripts, const DetectOptions& options) {
   Detection d;
   try {
     Languages::Initialize();
@@ -235,7 +237,9 @@ Detection DetectWellFormed(const std::u16string& text, const DetectOptions& opti
       }
     }
     // A text of several scripts is decided by its spans.
-    if (std::optional<Detection> byScripts = modern::DetectByScripts(text, options)) return std::move(*byScripts);
+    if (severalScripts)
+      if (std::optional<Detection> byScripts = modern::DetectBySeveralScripts(text, options))
+        return std::move(*byScripts);
     // The stop-word fast path answers as DetectLanguage does; the scorer still
     // reads the text, as its bounds give the answer its confidence (the lists
     // are small and shared by related languages: Catalan and Dutch texts often
@@ -324,16 +328,19 @@ Detection Invalid(std::size_t offset) {
 }  // namespace
 
 Detection Detect(std::string_view utf8, const DetectOptions& options) {
-  modern::Utf16Text text = modern::DecodeUtf8(utf8, options.invalid == InvalidInput::kReplace, false);
+  // The script test is made as the text is decoded.
+  modern::ScriptClassSet scripts;
+  modern::Utf16Text text = modern::DecodeUtf8(utf8, options.invalid == InvalidInput::kReplace, false, &scripts);
   if (!text.valid) return Invalid(text.invalid_offset);
-  return DetectWellFormed(text.units, options);
+  return DetectWellFormed(text.units, scripts.Several(), options);
 }
 
 Detection Detect(std::u16string_view utf16, const DetectOptions& options) {
   const std::size_t bad = modern::FirstLoneSurrogate(utf16);
-  if (bad == std::u16string_view::npos) return DetectWellFormed(std::u16string(utf16), options);
+  if (bad == std::u16string_view::npos) return DetectWellFormed(std::u16string(utf16), modern::HasSeveralScripts(utf16), options);
   if (options.invalid == InvalidInput::kReject) return Invalid(bad);
-  return DetectWellFormed(modern::ReplaceLoneSurrogates(utf16), options);
+  const std::u16string replaced = modern::ReplaceLoneSurrogates(utf16);
+  return DetectWellFormed(replaced, modern::HasSeveralScripts(replaced), options);
 }
 
 }  // namespace v1

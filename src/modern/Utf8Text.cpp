@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include "modern/ScriptRuns.h"
 #include "platform/Utf8Encode.h"
 
 namespace zerin::modern {
@@ -106,14 +107,19 @@ char16_t* PutUnits(char16_t* o, char32_t c) {
 
 }  // namespace
 
-Utf16Text DecodeUtf8(std::string_view utf8, bool replace, bool with_offsets) {
+Utf16Text DecodeUtf8(std::string_view utf8, bool replace, bool with_offsets, ScriptClassSet* scripts) {
   Utf16Text out;
   std::size_t stop = 0;
   if (!with_offsets) {
     // Straight into the units, which never outnumber the bytes.
     out.units.resize(utf8.size());
     char16_t* o = out.units.data();
-    out.valid = DecodeInto(utf8, replace, stop, [&](char32_t c, std::size_t) { o = PutUnits(o, c); });
+    out.valid = scripts != nullptr ? DecodeInto(utf8, replace, stop,
+                                                [&](char32_t c, std::size_t) {
+                                                  scripts->Add(c);
+                                                  o = PutUnits(o, c);
+                                                })
+                                   : DecodeInto(utf8, replace, stop, [&](char32_t c, std::size_t) { o = PutUnits(o, c); });
     out.units.resize(static_cast<std::size_t>(o - out.units.data()));
     if (!out.valid) out.invalid_offset = stop;
     return out;
