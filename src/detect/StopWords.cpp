@@ -429,4 +429,36 @@ tZerinLanguageResult DetectByStopWords(const std::u16string& text, const StopWor
   return ResultUndetermined;
 }
 
+tZerinLanguageResult DetectByBuiltInStopWords(const std::u16string& text, std::string& language) {
+  // The default map's lists in its order (by code: de, en, es, fr), by their
+  // index in kBuiltInLists, known without comparing the lists.
+  static constexpr int kInMapOrder[] = {2, 0, 3, 1};
+  WordMarker marker;
+  MarkCollectedWords(text, marker);
+  if (marker.full) {
+    static const StopWordMap map = [] {
+      StopWordMap m;
+      FillDefaultStopWords(m);
+      return m;
+    }();
+    return DetectByWalkingTwice(text, map, language);
+  }
+  if (marker.nonLatin || marker.count == 0) return ResultUndetermined;
+  const std::int32_t threshold = static_cast<std::int32_t>(std::max<std::size_t>(marker.count / 4, 4));
+  std::int32_t hits[std::size(kInMapOrder)] = {};
+  for (std::size_t w = 0; w < marker.count; ++w) {
+    const unsigned mark = marker.marks[w];
+    if ((mark & 15u) == 0) continue;
+    for (std::size_t k = 0; k < std::size(kInMapOrder); ++k) {
+      if ((mark >> kInMapOrder[k] & 1u) == 0) continue;
+      hits[k] += (mark & 16u) != 0 ? 4 : 1;
+      if (hits[k] >= threshold) {
+        language = kBuiltInCodes[kInMapOrder[k]];
+        return ResultSuccess;
+      }
+    }
+  }
+  return ResultUndetermined;
+}
+
 }  // namespace zerin
