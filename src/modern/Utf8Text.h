@@ -27,9 +27,13 @@ struct Utf16Text {
 // short, stray continuation byte) is read as U+FFFD when `replace` is set (one
 // U+FFFD per maximal bad subpart, as the Unicode standard recommends); otherwise
 // decoding stops there with `valid` false. Inputs of 4 GiB or more are refused
-// as invalid at offset 0xFFFFFFFF when offsets are asked for. Without offsets,
-// `scripts` (when given) gets every code point decoded.
-Utf16Text DecodeUtf8(std::string_view utf8, bool replace, bool with_offsets, ScriptClassSet* scripts = nullptr);
+// as invalid at offset 0xFFFFFFFF when offsets are asked for.
+Utf16Text DecodeUtf8(std::string_view utf8, bool replace, bool with_offsets);
+
+// The same without offsets into `units` (its storage reused): false at a bad
+// sequence that is not replaced, with its offset in `invalid_offset`.
+bool DecodeUtf8Into(std::string_view utf8, bool replace, std::u16string& units, std::size_t& invalid_offset,
+                    ScriptClassSet* scripts = nullptr);
 
 // Offset of the first lone surrogate of `utf16`, or npos when it is well formed.
 std::size_t FirstLoneSurrogate(std::u16string_view utf16);

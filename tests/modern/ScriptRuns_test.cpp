@@ -87,8 +87,10 @@ TEST(ScriptRunsTest, SeveralScripts) {
     const Utf16Text decoded = DecodeUtf8(c.utf8, false, false);
     EXPECT_EQ(HasSeveralScripts(decoded.units), c.several) << c.utf8;
     ScriptClassSet scripts;
-    const Utf16Text again = DecodeUtf8(c.utf8, false, false, &scripts);
-    EXPECT_EQ(again.units, decoded.units) << c.utf8;
+    std::u16string again = u"reused";
+    std::size_t invalid = 0;
+    EXPECT_TRUE(DecodeUtf8Into(c.utf8, false, again, invalid, &scripts)) << c.utf8;
+    EXPECT_EQ(again, decoded.units) << c.utf8;
     EXPECT_EQ(scripts.Several(), c.several) << c.utf8;
   }
   EXPECT_FALSE(HasSeveralScripts(u"\xD800 abc"));  // a lone surrogate is no letter
