@@ -114,7 +114,12 @@ bool Eligible(const DetectOptions& options, std::string_view code) {
 std::optional<double> Redecide(const ThreadState& state, const std::u16string& text, const DetectOptions& options,
                                std::uint32_t ngrams, Bounds whole, const SummedWords& summed, Detection& detection) {
   if (!options.word_model) return std::nullopt;
-  if (std::optional<std::vector<ShortTextScore>> scores = ScoreShortText(text, summed)) {
+  // The short-text model applies to texts of at most maxWords words, none of
+  // them ideographic; the scorer counted more only for a text of more words
+  // or of an ideographic one (which counts its length), where it would not.
+  const bool maybeShort = state.final.wordCount <= ShortTextSettings{}.maxWords;
+  if (std::optional<std::vector<ShortTextScore>> scores =
+          maybeShort ? ScoreShortText(text, summed) : std::nullopt) {
     // The best eligible language; ties keep the scorer's answer.
     const ShortTextScore* best = nullptr;
     for (const ShortTextScore& s : *scores) {
