@@ -34,6 +34,10 @@ void KeepDefaultStopWords(StopWordMap& map);
 // for a text that holds a unit of a non-Latin script.
 tZerinLanguageResult DetectByStopWords(const std::u16string& text, const StopWordMap& map, std::string& language);
 
+// The answer DetectByStopWords gives with the four built-in lists under their
+// own codes (the map FillDefaultStopWords fills), without a map to compare.
+tZerinLanguageResult DetectByBuiltInStopWords(const std::u16string& text, std::string& language);
+
 }  // namespace zerin
 
 #endif  // ZERIN_DETECT_STOPWORDS_H_

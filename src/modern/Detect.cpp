@@ -4,6 +4,7 @@
 // ranked candidates and calibrated confidences. A text of several scripts is
 // decided by its spans first (MixedScriptDecision).
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <numeric>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "modern/CalibrationConstants.h"
 #include "modern/Confidence.h"
 #include "modern/MixedScriptDecision.h"
+#include "modern/ScriptRuns.h"
 #include "modern/Utf8Text.h"
 
 namespace zerin {
@@ -30,6 +32,7 @@ namespace {
 
 constexpr std::uint32_t kDefaultThreshold = 30;
 constexpr std::uint32_t kConfidenceThreshold = 4;
+constexpr std::size_t kKeptUnits = 64 * 1024;
 
 // Each thread's scorer, with the record of its last call's bounds; all of it
 // is working buffers, reused from call to call.
@@ -44,28 +47,33 @@ struct ThreadState {
   // The languages of close groups (by registry position), whose texts the
   // scorer adds up to the end for the word model.
   std::vector<char> grouped;
+  // The same by code, for two-letter codes ('a' to 'z'), which all are.
+  std::array<bool, 26 * 26> groupedCode = {};
   ThreadState() {
     scorer.RecordFinalState(&final);
     scorer.RecordReadSums(&read);
     const std::vector<Language*>& entries = Languages::Instance().Entries();
     grouped.resize(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) grouped[i] = !CloseGroupOf(NarrowCode(entries[i]->code)).empty();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const std::string code = NarrowCode(entries[i]->code);
+      grouped[i] = !CloseGroupOf(code).empty();
+      if (const std::optional<std::size_t> at = CodeSlot(code)) groupedCode[*at] = grouped[i] != 0;
+    }
+  }
+  // Whether `code` belongs to a close group.
+  bool InCloseGroup(const std::string& code) const {
+    const std::optional<std::size_t> at = CodeSlot(code);
+    return at ? groupedCode[*at] : !CloseGroupOf(code).empty();
+  }
+  static std::optional<std::size_t> CodeSlot(const std::string& code) {
+    if (code.size() != 2 || code[0] < 'a' || code[0] > 'z' || code[1] < 'a' || code[1] > 'z') return std::nullopt;
+    return static_cast<std::size_t>(code[0] - 'a') * 26 + static_cast<std::size_t>(code[1] - 'a');
   }
 };
 
 ThreadState& ForThisThread() {
   thread_local ThreadState state;
   return state;
-}
-
-// The built-in stop-word lists, built once and only read afterwards.
-const StopWordMap& DefaultStopWords() {
-  static const StopWordMap map = [] {
-    StopWordMap m;
-    FillDefaultStopWords(m);
-    return m;
-  }();
-  return map;
 }
 
 // The language DetectLanguage answers from the scorer's list: the first entry,
@@ -103,10 +111,15 @@ bool Eligible(const DetectOptions& options, std::string_view code) {
 // model decided (a softmax over its scores: the scorer's bounds say little
 // about a word-level decision); otherwise the confidence follows from the
 // bounds.
-std::optional<double> Redecide(const std::u16string& text, const DetectOptions& options, std::uint32_t ngrams,
-                               Bounds whole, const SummedWords& summed, Detection& detection) {
+std::optional<double> Redecide(const ThreadState& state, const std::u16string& text, const DetectOptions& options,
+                               std::uint32_t ngrams, Bounds whole, const SummedWords& summed, Detection& detection) {
   if (!options.word_model) return std::nullopt;
-  if (std::optional<std::vector<ShortTextScore>> scores = ScoreShortText(text, summed)) {
+  // The short-text model applies to texts of at most maxWords words, none of
+  // them ideographic; the scorer counted more only for a text of more words
+  // or of an ideographic one (which counts its length), where it would not.
+  const bool maybeShort = state.final.wordCount <= ShortTextSettings{}.maxWords;
+  if (std::optional<std::vector<ShortTextScore>> scores =
+          maybeShort ? ScoreShortText(text, summed) : std::nullopt) {
     // The best eligible language; ties keep the scorer's answer.
     const ShortTextScore* best = nullptr;
     for (const ShortTextScore& s : *scores) {
@@ -124,7 +137,7 @@ std::optional<double> Redecide(const std::u16string& text, const DetectOptions& 
     detection.method = Method::kWordModel;
     return 1.0 / sum;
   }
-  if (detection.language.empty()) return std::nullopt;
+  if (detection.language.empty() || !state.InCloseGroup(detection.language)) return std::nullopt;
   const std::vector<std::string> members = CloseGroupOf(detection.language);
   if (members.empty()) return std::nullopt;
   // When the scorer read the whole text, its mid bounds are the members'
@@ -224,7 +237,8 @@ Bounds WholeRead(const ThreadState& state, std::uint32_t threshold, const Detect
   return options.whole_text || state.final.wordCount < threshold ? bounds : Bounds{};
 }
 
-Detection DetectWellFormed(const std::u16string& text, const DetectOptions& options) {
+// `severalScripts`: the text's letters belong to more than one script.
+Detection DetectWellFormed(const std::u16string& text, bool severalScripts, const DetectOptions& options) {
   Detection d;
   try {
     Languages::Initialize();
@@ -235,14 +249,16 @@ Detection DetectWellFormed(const std::u16string& text, const DetectOptions& opti
       }
     }
     // A text of several scripts is decided by its spans.
-    if (std::optional<Detection> byScripts = modern::DetectByScripts(text, options)) return std::move(*byScripts);
+    if (severalScripts)
+      if (std::optional<Detection> byScripts = modern::DetectBySeveralScripts(text, options))
+        return std::move(*byScripts);
     // The stop-word fast path answers as DetectLanguage does; the scorer still
     // reads the text, as its bounds give the answer its confidence (the lists
     // are small and shared by related languages: Catalan and Dutch texts often
     // reach the Spanish list first).
     std::string byStopWords;
     if (options.languages.empty() && options.fast_path &&
-        DetectByStopWords(text, DefaultStopWords(), byStopWords) != ResultSuccess)
+        DetectByBuiltInStopWords(text, byStopWords) != ResultSuccess)
       byStopWords.clear();
     ThreadState& state = ForThisThread();
     state.scorer.ReadOnAfterDeciding(options.word_model ? &state.grouped : nullptr);
@@ -297,7 +313,7 @@ Detection DetectWellFormed(const std::u16string& text, const DetectOptions& opti
     // often reach the Spanish list first) and say little about one or two
     // words, so the word model decides stop-word answers again as well.
     const std::optional<double> answerConfidence =
-        Redecide(text, options, state.final.ngramCount, WholeRead(state, threshold, options, bounds),
+        Redecide(state, text, options, state.final.ngramCount, WholeRead(state, threshold, options, bounds),
                  {state.read.words, state.read.mids.data()}, d);
     // Without bounds (nothing the scorer knows), the share of right stop-word answers.
     if (stopWordAnswer && bounds.empty() && !answerConfidence) {
@@ -324,16 +340,25 @@ Detection Invalid(std::size_t offset) {
 }  // namespace
 
 Detection Detect(std::string_view utf8, const DetectOptions& options) {
-  modern::Utf16Text text = modern::DecodeUtf8(utf8, options.invalid == InvalidInput::kReplace, false);
-  if (!text.valid) return Invalid(text.invalid_offset);
-  return DetectWellFormed(text.units, options);
+  // Into the thread's buffer, with the script test made as the text is
+  // decoded. (Nothing that Detect calls decodes into it again.)
+  thread_local std::u16string units;
+  modern::ScriptClassSet scripts;
+  std::size_t invalid = 0;
+  if (!modern::DecodeUtf8Into(utf8, options.invalid == InvalidInput::kReplace, units, invalid, &scripts))
+    return Invalid(invalid);
+  Detection d = DetectWellFormed(units, scripts.Several(), options);
+  // A thread keeps little between calls, whatever it read.
+  if (units.capacity() > kKeptUnits) std::u16string().swap(units);
+  return d;
 }
 
 Detection Detect(std::u16string_view utf16, const DetectOptions& options) {
   const std::size_t bad = modern::FirstLoneSurrogate(utf16);
-  if (bad == std::u16string_view::npos) return DetectWellFormed(std::u16string(utf16), options);
+  if (bad == std::u16string_view::npos) return DetectWellFormed(std::u16string(utf16), modern::HasSeveralScripts(utf16), options);
   if (options.invalid == InvalidInput::kReject) return Invalid(bad);
-  return DetectWellFormed(modern::ReplaceLoneSurrogates(utf16), options);
+  const std::u16string replaced = modern::ReplaceLoneSurrogates(utf16);
+  return DetectWellFormed(replaced, modern::HasSeveralScripts(replaced), options);
 }
 
 }  // namespace v1

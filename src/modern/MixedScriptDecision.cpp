@@ -11,6 +11,10 @@ namespace zerin::modern {
 
 std::optional<Detection> DetectByScripts(std::u16string_view text, const DetectOptions& options) {
   if (!HasSeveralScripts(text)) return std::nullopt;
+  return DetectBySeveralScripts(text, options);
+}
+
+std::optional<Detection> DetectBySeveralScripts(std::u16string_view text, const DetectOptions& options) {
   std::vector<SpanDetail> details;
   const SpanResult spans = DetectSpansIn(text, options, {}, &details);
   if (spans.status != Status::kOk) return std::nullopt;

@@ -16,6 +16,9 @@ namespace zerin::modern {
 // nullopt for a text of one script, which the scorer answers as it is.
 // `text` is well formed (the caller has validated or replaced it).
 std::optional<Detection> DetectByScripts(std::u16string_view text, const DetectOptions& options);
+// The same for a caller that knows the text holds several scripts (nullopt
+// when its spans decide nothing).
+std::optional<Detection> DetectBySeveralScripts(std::u16string_view text, const DetectOptions& options);
 
 }  // namespace zerin::modern
 

@@ -177,6 +177,10 @@ void ScoredForm(std::u16string_view text, const TextWord& word, std::u16string& 
   }
 }
 
+ScriptClassSet::ScriptClassSet() : table_(Classes().of) {
+  static_assert(kClassBits == kClassMask && kScriptClasses <= kClassMask + 1);
+}
+
 bool HasSeveralScripts(std::u16string_view text) {
   const UnitClasses& table = Classes();
   unsigned seen = 0;

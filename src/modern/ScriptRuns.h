@@ -71,6 +71,25 @@ void ScoredForm(std::u16string_view text, const TextWord& word, std::u16string& 
 // Whether the text's letters belong to more than one script class.
 bool HasSeveralScripts(std::u16string_view text);
 
+// The same question answered one code point at a time, as a decoder meets
+// them: Several() is HasSeveralScripts of the text the code points make.
+class ScriptClassSet {
+ public:
+  ScriptClassSet();
+  void Add(char32_t c) {
+    seen_ |= 1u << (c < 0x10000 ? table_[c] & kClassBits : static_cast<unsigned>(ClassOf(c)));
+  }
+  bool Several() const {
+    const unsigned letters = seen_ & ~1u;  // kNone is no script
+    return (letters & (letters - 1)) != 0;
+  }
+
+ private:
+  static constexpr unsigned kClassBits = 0x0F;
+  const std::uint8_t* table_;  // per unit of the basic plane, the class in kClassBits
+  unsigned seen_ = 0;
+};
+
 }  // namespace zerin::modern
 
 #endif  // ZERIN_MODERN_SCRIPTRUNS_H_

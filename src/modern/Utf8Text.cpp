@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include "modern/ScriptRuns.h"
 #include "platform/Utf8Encode.h"
 
 namespace zerin::modern {
@@ -106,16 +107,28 @@ char16_t* PutUnits(char16_t* o, char32_t c) {
 
 }  // namespace
 
+bool DecodeUtf8Into(std::string_view utf8, bool replace, std::u16string& units, std::size_t& invalid_offset,
+                    ScriptClassSet* scripts) {
+  // Straight into the units, which never outnumber the bytes.
+  units.resize(utf8.size());
+  char16_t* o = units.data();
+  std::size_t stop = 0;
+  const bool valid = scripts != nullptr ? DecodeInto(utf8, replace, stop,
+                                                     [&](char32_t c, std::size_t) {
+                                                       scripts->Add(c);
+                                                       o = PutUnits(o, c);
+                                                     })
+                                        : DecodeInto(utf8, replace, stop, [&](char32_t c, std::size_t) { o = PutUnits(o, c); });
+  units.resize(static_cast<std::size_t>(o - units.data()));
+  if (!valid) invalid_offset = stop;
+  return valid;
+}
+
 Utf16Text DecodeUtf8(std::string_view utf8, bool replace, bool with_offsets) {
   Utf16Text out;
   std::size_t stop = 0;
   if (!with_offsets) {
-    // Straight into the units, which never outnumber the bytes.
-    out.units.resize(utf8.size());
-    char16_t* o = out.units.data();
-    out.valid = DecodeInto(utf8, replace, stop, [&](char32_t c, std::size_t) { o = PutUnits(o, c); });
-    out.units.resize(static_cast<std::size_t>(o - out.units.data()));
-    if (!out.valid) out.invalid_offset = stop;
+    out.valid = DecodeUtf8Into(utf8, replace, out.units, out.invalid_offset);
     return out;
   }
   if (utf8.size() >= std::numeric_limits<std::uint32_t>::max()) {

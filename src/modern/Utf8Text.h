@@ -12,6 +12,8 @@
 
 namespace zerin::modern {
 
+class ScriptClassSet;
+
 struct Utf16Text {
   std::u16string units;
   // byte_offsets[i] is the offset in the UTF-8 input of the sequence that gave
@@ -27,6 +29,11 @@ struct Utf16Text {
 // decoding stops there with `valid` false. Inputs of 4 GiB or more are refused
 // as invalid at offset 0xFFFFFFFF when offsets are asked for.
 Utf16Text DecodeUtf8(std::string_view utf8, bool replace, bool with_offsets);
+
+// The same without offsets into `units` (its storage reused): false at a bad
+// sequence that is not replaced, with its offset in `invalid_offset`.
+bool DecodeUtf8Into(std::string_view utf8, bool replace, std::u16string& units, std::size_t& invalid_offset,
+                    ScriptClassSet* scripts = nullptr);
 
 // Offset of the first lone surrogate of `utf16`, or npos when it is well formed.
 std::size_t FirstLoneSurrogate(std::u16string_view utf16);

@@ -3,7 +3,8 @@
 // collected word, blanks included, searched as a substring of every list),
 // over random texts and random stop-word maps: built-in lists, lists equal to
 // a built-in one under another code, altered built-in lists and lists of odd
-// shapes. Result and language must agree every time.
+// shapes; and the built-in lists without a map against the default map.
+// Result and language must agree every time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -104,11 +105,13 @@ TEST(StopWordsOracleTest, AgreesWithThePlainSearch) {
   const char16_t kSeparators[] = {u' ', u' ', u' ', u'\t', u'\n', u'\r', u',', u'.', 0x00A0};
 
   Random rnd(31337);
-  std::size_t decided = 0;
+  std::size_t decided = 0, decidedByDefaults = 0;
   for (int round = 0; round < 20000; ++round) {
-    // A text of stop words of one or two lists and other words.
+    // A text of stop words of one or two lists and other words; now and then
+    // one of about 512 words, where the path walks the text twice instead of
+    // once.
     std::u16string text;
-    const std::size_t n = rnd.Below(30);
+    const std::size_t n = round % 40 == 0 ? 490 + rnd.Below(50) : rnd.Below(30);
     for (std::size_t i = 0; i < n; ++i) {
       text += rnd.Below(3) == 0 ? kOther[rnd.Below(std::size(kOther))] : vocabulary[rnd.Below(vocabulary.size())];
       text += kSeparators[rnd.Below(std::size(kSeparators))];
@@ -149,10 +152,19 @@ TEST(StopWordsOracleTest, AgreesWithThePlainSearch) {
     ASSERT_EQ(got, want) << "round " << round;
     ASSERT_EQ(actual, expected) << "round " << round;
     if (want == ResultSuccess) ++decided;
+
+    // The built-in lists without a map answer as the default map does.
+    StopWordMap defaults;
+    FillDefaultStopWords(defaults);
+    std::string plain = "unset", fast = "unset";
+    ASSERT_EQ(DetectByBuiltInStopWords(text, fast), PlainDetect(text, defaults, plain)) << "round " << round;
+    ASSERT_EQ(fast, plain) << "round " << round;
+    if (plain != "unset") ++decidedByDefaults;
   }
   // Both outcomes must have been reached for the comparison to mean anything.
   EXPECT_GT(decided, 1000u);
   EXPECT_LT(decided, 19000u);
+  EXPECT_GT(decidedByDefaults, 1000u);
 }
 
 }  // namespace

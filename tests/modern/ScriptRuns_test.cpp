@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "modern/Utf8Text.h"
+
 namespace zerin::modern {
 namespace {
 
@@ -64,10 +66,33 @@ TEST(ScriptRunsTest, ScoredFormLowersAsTheTokenizer) {
 }
 
 TEST(ScriptRunsTest, SeveralScripts) {
-  EXPECT_FALSE(HasSeveralScripts(u"plain English, 123"));
-  EXPECT_FALSE(HasSeveralScripts(u"日本語のテキスト"));  // Han and kana are one
-  EXPECT_TRUE(HasSeveralScripts(u"日本語 text"));
-  EXPECT_TRUE(HasSeveralScripts(u"abc \U00020000"));
+  struct Case {
+    std::string utf8;
+    bool several;
+  };
+  // Answered from the text, and from its code points as a decoder meets them.
+  const std::vector<Case> cases = {
+      {"plain English, 123", false},
+      {"\u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8", false},  // Han and kana are one
+      {"\u65E5\u672C\u8A9E text", true},
+      {"abc \U00020000", true},                      // a supplementary Han letter
+      {"\u00E9t\u00E9 \u0161\u0165astie \u1EC7", false},  // Latin past Latin-1
+      {"\u00B5m abc", true},                         // the micro sign is no Latin letter
+      {"\u041C\u043E\u0441\u043A\u0432\u0430 \u2116 5", false},
+      {"\u041C\u043E\u0441\u043A\u0432\u0430 Moscow", true},
+      {"\uFFFD abc", false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    const Utf16Text decoded = DecodeUtf8(c.utf8, false, false);
+    EXPECT_EQ(HasSeveralScripts(decoded.units), c.several) << c.utf8;
+    ScriptClassSet scripts;
+    std::u16string again = u"reused";
+    std::size_t invalid = 0;
+    EXPECT_TRUE(DecodeUtf8Into(c.utf8, false, again, invalid, &scripts)) << c.utf8;
+    EXPECT_EQ(again, decoded.units) << c.utf8;
+    EXPECT_EQ(scripts.Several(), c.several) << c.utf8;
+  }
   EXPECT_FALSE(HasSeveralScripts(u"\xD800 abc"));  // a lone surrogate is no letter
 }
 
