@@ -186,22 +186,43 @@ def streamed_expansion_failures():
 
 def expander_failures():
     """AffixExpander: a suffix's continuation class adds a second suffix (a
-    participle and its case endings), and conditions are matched on
-    characters, not bytes (a negated class of Cyrillic letters)."""
+    participle and its case endings) or a prefix (French elision through an
+    empty singular ending), conditions are matched on characters, not bytes
+    (a negated class of Cyrillic letters), and numeric and two-character
+    flags are read as the affix file declares them."""
     out = []
+    affs = {
+        "short": "SET UTF-8\nSFX P Y 1\nSFX P t ts/D t\nSFX D Y 2\nSFX D s ām s\nSFX D s a s\n"
+                 "SFX R Y 1\nSFX R ти лась [^с]ти\n",
+        # Turkish-style: numeric flags, one bare ending each, no conditions.
+        "num": "SET UTF-8\nFLAG num\nSFX 3 N 1\nSFX 3 0 lar .\nSFX 12 N 1\nSFX 12 0 lardan .\n"
+               "SFX 120 N 1\nSFX 120 0 ı .\n",
+        # French-style: the elision prefixes come from the continuation class
+        # of the number endings, not from the entry's own flags; a prefix
+        # from a second suffix's class applies to the two-suffix form.
+        "long": "SET UTF-8\nFLAG long\nPFX L' Y 1\nPFX L' 0 l' .\nPFX D' Y 1\nPFX D' 0 d' .\n"
+                "SFX S. Y 2\nSFX S. 0 0/L'D' [^sxz]\nSFX S. 0 s/D' [^sxz]\n"
+                "SFX Aa Y 1\nSFX Aa r rait/Bb r\nSFX Bb Y 1\nSFX Bb t nt/L' t\n",
+    }
+    cases = [("short", "lolot/P", {"lolot", "lolots", "lolotām", "lolota"}),
+             ("short", "носити/R", {"носити", "носилась"}),
+             ("short", "нести/R", {"нести"}),
+             ("num", "kitap/3,12", {"kitap", "kitaplar", "kitaplardan"}),
+             ("num", "ev/120", {"ev", "evı"}),
+             ("num", "ev/1,2", {"ev"}),
+             ("long", "élément/S.", {"élément", "l'élément", "d'élément", "éléments", "d'éléments"}),
+             ("long", "aimer/Aa", {"aimer", "aimerait", "aimeraint", "l'aimeraint"})]
     with tempfile.TemporaryDirectory() as tmp:
-        aff = os.path.join(tmp, "t.aff")
-        with open(aff, "w", encoding="utf-8") as f:
-            f.write("SET UTF-8\nSFX P Y 1\nSFX P t ts/D t\nSFX D Y 2\nSFX D s ām s\nSFX D s a s\n"
-                    "SFX R Y 1\nSFX R ти лась [^с]ти\n")
-        exp = prep.AffixExpander("t", aff)
-        cases = [("lolot/P", {"lolot", "lolots", "lolotām", "lolota"}),
-                 ("носити/R", {"носити", "носилась"}),
-                 ("нести/R", {"нести"})]
-        for entry, want in cases:
-            got = set(exp.expand([entry.encode("utf-8")], 100))
+        expanders = {}
+        for kind, text in affs.items():
+            aff = os.path.join(tmp, f"{kind}.aff")
+            with open(aff, "w", encoding="utf-8") as f:
+                f.write(text)
+            expanders[kind] = prep.AffixExpander(kind, aff)
+        for kind, entry, want in cases:
+            got = set(expanders[kind].expand([entry.encode("utf-8")], 100))
             if got != want:
-                out.append(f"expanding {entry}: {sorted(got)}, expected {sorted(want)}")
+                out.append(f"expanding {entry} ({kind} flags): {sorted(got)}, expected {sorted(want)}")
     return out
 
 

@@ -118,10 +118,12 @@ SOURCE_FILE_ALIAS = {("wordfreq", "hr"): "sh"}
 # corpus attests), up to WHOLE_EXPANSION_MAX forms: the complete paradigms of
 # an inflecting language minimise into a small graph. The forms of unattested
 # lemmas have no count and join the count-free tail. Not the agglutinative
-# ones (tr hu et eu, whose paradigms explode) nor lt (36 million forms, in
-# which a cap would keep an alphabetical slice).
+# ones (hu et eu, whose paradigms explode) nor lt (36 million forms, in
+# which a cap would keep an alphabetical slice). Turkish is: tr_TR lists its
+# forms nearly whole (6,465 suffix classes of one bare ending each, no
+# conditions, no continuation classes), 1.35 million forms in all.
 WHOLE_EXPANSION = {"en", "ca", "af", "uk", "da", "es", "fr", "nl", "pl", "pt", "ru", "sv", "ro",
-                   "hr", "sk", "sl", "lv", "id", "is"}
+                   "hr", "sk", "sl", "lv", "id", "is", "tr"}
 WHOLE_EXPANSION_MAX = 5_000_000
 # Dictionaries whose whole expansion is too large for the list step's memory
 # (lt_LT: 36 million forms, which minimise to about as many nodes as its
@@ -224,13 +226,13 @@ EXPANSION_FACTOR = 0.02
 # at 0.001). Measured at the budgets of the time: nl 95.6% at 0.02, 95.7% at
 # 0.001; sv 96.2%, 96.4% at 0.1; sq 93.8%, 94.3% at 0.005; af 95.15%, 95.17%
 # at 0.001; is 94.0%, 94.2% at 0.5; uk is best at 0.02 (95.9%; 92.7% at 0.5).
-EXPANSION_FACTOR_BY_CODE = {"lt": 0.001, "nl": 0.001, "sv": 0.1, "sq": 0.005, "af": 0.001, "is": 0.5}
+# fr with its elided forms: 97.4% at 80,000 nodes at 0.02, 98.5% at 0.001,
+# 98.95% at 81,000 nodes at 0.0002 (without them 98.9% at 78,800).
+EXPANSION_FACTOR_BY_CODE = {"fr": 0.0002, "lt": 0.001, "nl": 0.001, "sv": 0.1, "sq": 0.005, "af": 0.001, "is": 0.5}
 EXPANSION_BATCH = 500
 # Not expanded: Basque, whose checker takes minutes per hundred thousand words
-# (and the corpus has no Basque running text to measure a gain), and Turkish,
-# whose paradigms of hundreds of forms per lemma crowd the attested words out
-# of the node budget (held-out coverage falls from 86% to 78%).
-EXPANSION_SKIP = {"eu", "tr"}
+# (and the corpus has no Basque running text to measure a gain).
+EXPANSION_SKIP = {"eu"}
 MAX_EXPANDED_FORMS = 3_000_000
 # Dictionaries with one-character flags that unmunch misreads, expanded by the
 # tool's own expander instead: lv_LV's suffixes carry continuation classes
@@ -238,6 +240,34 @@ MAX_EXPANDED_FORMS = 3_000_000
 # unmunch does not follow; uk_UA's conditions are UTF-8 character classes,
 # which unmunch matches byte by byte (вноситися gets 12 of its 38 forms).
 OWN_EXPANDER = {"lv", "uk"}
+# Dictionaries with one-character flags whose forms are those of both
+# expanders (each form checked afterwards). On 3,000 entries drawn at random,
+# unmunch missed forms the own expander makes and hunspell accepts (ru_RU
+# 3,841 of 29,741, participles declined under UTF-8 conditions; sk_SK 32),
+# and the own expander missed some unmunch makes (sk_SK 44). ru's whole list
+# then knows 0.3 points more of the held-out text in 650 fewer nodes, sk's
+# as much in 100 fewer. Not for sv_SE (34 forms more, no gain measured) and
+# pt_PT (each expander has forms the other lacks; the union's heads know
+# slightly less per node); the other one-character dictionaries agree (en af
+# pl sl et) or unmunch alone has more (ro_RO: 9,492 forms the own one lacks).
+BOTH_EXPANDERS = {"ru", "sk"}
+# Dictionaries for which the own expander also applies the prefixes that a
+# suffix's continuation class names: fr_FR, whose elided forms (qu'élément,
+# l'acclamation) come that way only (3.0 million forms whole, 2.6 million of
+# them elided). Not for the others where it adds forms: lv_LV (582,000 more
+# forms, 28,000 more nodes for its whole list, no held-out word more), id_ID
+# and ca (no gain measured; ca has no held-out text), hu_HU (its two suffix
+# levels alone give millions of forms per noun, ház 7.3 million, so the
+# prefixes leave no form hunspell accepts inside the form limit).
+CONTINUATION_PREFIXES = {"fr"}
+# Dictionaries whose expanded forms all come after every other word of the
+# list (the attested lemmas' forms by falling lemma count, then those of the
+# rest of the dictionary), so a head holds first what the list holds without
+# them. Turkish: the whole of tr_TR minimises to 649,000 nodes (97.8% of the
+# held-out running text, hunspell 97.4); interleaved by lemma count, its forms
+# displace attested words and lower the coverage of every head below 300,000
+# nodes (91.8% to 89.3% at 88,000 nodes).
+EXPANSION_LAST = {"tr"}
 # Longest word kept, in UTF-16 units (the corpus keeps at most 50 characters).
 MAX_WORD_UNITS = 64
 # Number of weight levels; weight = level / LEVELS (see quantise()).
@@ -462,15 +492,18 @@ def unmunch(name, raw_lines, cache_dir, limit):
 class AffixExpander:
     """Full forms of hunspell .dic entries, for the dictionaries whose flags
     unmunch cannot read (FLAG long, num or UTF-8, flag aliases) or misreads
-    (OWN_EXPANDER): every suffix
-    and prefix whose condition holds, one further suffix from the
-    continuation flags of the first, and prefix with suffix where both allow
-    the cross product. It may produce forms hunspell would reject (a stem that
-    needs an affix, a form only allowed in compounds); every form is checked
-    with hunspell afterwards, so only accepted forms are kept."""
+    (OWN_EXPANDER, BOTH_EXPANDERS): every suffix and prefix whose condition
+    holds, one further suffix from the continuation flags of the first (the
+    two suffix levels hunspell allows), a prefix that a suffix's continuation
+    flags name (fr_FR's elisions: qu'élément), and prefix with suffix where
+    both allow the cross product. It may produce forms hunspell would reject
+    (a stem that needs an affix, a form only allowed in compounds); every
+    form is checked with hunspell afterwards, so only accepted forms are
+    kept."""
 
-    def __init__(self, name, aff=None):
+    def __init__(self, name, aff=None, continuation_prefixes=True):
         aff = aff or f"/usr/share/hunspell/{name}.aff"
+        self.continuation_prefixes = continuation_prefixes
         self.enc = dic_encoding(name, aff)
         self.flag_type = "short"
         self.aliases = []
@@ -549,9 +582,16 @@ class AffixExpander:
             forms.append(stem)
             for form, cont, cross in self.apply(stem, flags, "SFX"):
                 forms.append(form)
-                forms.extend(f for f, _, _ in self.apply(form, cont, "SFX"))
+                for form2, cont2, _ in self.apply(form, cont, "SFX"):
+                    forms.append(form2)
+                    if self.continuation_prefixes:
+                        forms.extend(f for f, _, _ in self.apply(form2, cont2, "PFX"))
                 if cross:
                     forms.extend(f for f, _, c in self.apply(form, flags, "PFX") if c)
+                # A prefix the suffix's continuation class allows (fr_FR's
+                # elisions: élément/S. with S. -> 0/L'D'Q' gives qu'élément).
+                if self.continuation_prefixes:
+                    forms.extend(f for f, _, _ in self.apply(form, cont, "PFX"))
             forms.extend(f for f, _, _ in self.apply(stem, flags, "PFX"))
             if len(forms) >= limit:
                 return forms[:limit]
@@ -830,6 +870,9 @@ def prepare(code, corpus, cache_dir, out_dir, table, expansion_factor=EXPANSION_
             words[form] = lvl
         prio[form] = max(prio.get(form, 0), count)
 
+    def placed(form):
+        return form in words and prio.get(form, 0) >= 0
+
     def add_wordlist(code, listed, accepted):
         """The words of the language's Tesseract list that are not in yet:
         those the checker accepts when accepted is a set, else all of them
@@ -837,7 +880,10 @@ def prepare(code, corpus, cache_dir, out_dir, table, expansion_factor=EXPANSION_
         never writes it)."""
         n_list = n_foreign = 0
         for w in listed:
-            if w in words or w.lower() in words or (accepted is not None and w not in accepted):
+            # A form that only the expansion placed after every other word
+            # (EXPANSION_LAST) does not stand for the list's entry: the entry
+            # keeps its place.
+            if (placed(w) or placed(w.lower())) or (accepted is not None and w not in accepted):
                 continue
             e = keys.get(w.lower())
             if accepted is None and is_foreign(w.lower(), code, rel(e) if e else 0.0, table):
@@ -932,12 +978,21 @@ def prepare(code, corpus, cache_dir, out_dir, table, expansion_factor=EXPANSION_
                 if stem in lemma_count:
                     by_stem.setdefault(stem, []).append(raw)
             ranked = sorted(by_stem, key=lambda st: (-lemma_count[st], st))
-            if dic_flag_type(name) == "short" and code not in OWN_EXPANDER:
+            if dic_flag_type(name) == "short" and code in BOTH_EXPANDERS:
+                expander_tag = "both3"
+                own = AffixExpander(name, continuation_prefixes=code in CONTINUATION_PREFIXES)
+                # Each form once, so the limits count distinct forms.
+                expand = lambda raws, limit: list(dict.fromkeys(  # noqa: E731
+                    unmunch(name, raws, cache_dir, limit) + own.expand(raws, limit)))[:limit]
+            elif dic_flag_type(name) == "short" and code not in OWN_EXPANDER:
                 expander_tag = "unmunch"
                 expand = lambda raws, limit: unmunch(name, raws, cache_dir, limit)  # noqa: E731
             else:
-                expander_tag = "expand"
-                expand = AffixExpander(name).expand
+                # The tag names the expander's version: a cached expansion of
+                # an earlier one is not taken for this one's.
+                prefixes = code in CONTINUATION_PREFIXES
+                expander_tag = "expand2" if prefixes else "expand"
+                expand = AffixExpander(name, continuation_prefixes=prefixes).expand
             budget = MAX_EXPANDED_FORMS
             batches = []  # (rank, forms) per batch of lemmas
             for start in range(0, len(ranked), EXPANSION_BATCH):
@@ -950,6 +1005,8 @@ def prepare(code, corpus, cache_dir, out_dir, table, expansion_factor=EXPANSION_
                                lambda _: expand(raws, budget))
                 budget -= len(forms)
                 rank = expansion_factor * min(lemma_count[st] for st in batch)
+                if code in EXPANSION_LAST:
+                    rank = -1.0 / (1.0 + min(lemma_count[st] for st in batch))
                 batches.append((rank, [n for n in map(normalise, forms) if n is not None]))
             if code in WHOLE_EXPANSION:
                 # The rest of the dictionary: entries of lemmas the corpus
@@ -964,7 +1021,8 @@ def prepare(code, corpus, cache_dir, out_dir, table, expansion_factor=EXPANSION_
                                    [r.decode("latin-1") for r in raws],
                                    lambda _: expand(raws, whole))
                     whole -= len(forms)
-                    batches.append((0, [n for n in map(normalise, forms) if n is not None]))
+                    batches.append((-1.0 if code in EXPANSION_LAST else 0,
+                                    [n for n in map(normalise, forms) if n is not None]))
                 info.update(whole_expansion_max=WHOLE_EXPANSION_MAX,
                             whole_expansion_capped=whole <= 0)
             fresh = sorted({f for _, forms in batches for f in forms if f not in words})
