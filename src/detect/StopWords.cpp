@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/Pal.h"
@@ -88,10 +87,10 @@ constexpr std::u16string_view kBuiltInLists[] = {kStopWords_en, kStopWords_fr, k
 // non-blank units with a blank before and after it), the set of lists that
 // hold it, one bit per list. A collected word w never holds a blank, so " w "
 // occurs in a list exactly when w is one of its tokens: this answers the
-// substring search with one hash look-up.
-const std::unordered_map<std::u16string_view, unsigned>& BuiltInTokens() {
-  static const std::unordered_map<std::u16string_view, unsigned> tokens = [] {
-    std::unordered_map<std::u16string_view, unsigned> out;
+// substring search with one look-up in a small open-addressing table.
+class BuiltInTokenTable {
+ public:
+  BuiltInTokenTable() {
     for (unsigned bit = 0; bit < std::size(kBuiltInLists); ++bit) {
       const std::u16string_view list = kBuiltInLists[bit];
       std::size_t i = 0;
@@ -103,19 +102,55 @@ const std::unordered_map<std::u16string_view, unsigned>& BuiltInTokens() {
         const std::size_t start = i;
         while (i < list.size() && list[i] != u' ') ++i;
         // Delimited on both sides: a token at the very start or end is not.
-        if (start > 0 && i < list.size()) out[list.substr(start, i - start)] |= 1u << bit;
+        if (start > 0 && i < list.size()) Add(list.substr(start, i - start), 1u << bit);
       }
     }
-    return out;
-  }();
-  return tokens;
-}
+  }
+  // Which lists hold `word` as a token.
+  unsigned Lists(std::u16string_view word) const {
+    if (word.size() > longest_) return 0;
+    for (std::size_t i = Home(word);; i = (i + 1) % kSlots) {
+      const Slot& slot = slots_[i];
+      if (slot.size == 0) return 0;
+      if (slot.size == word.size() && std::memcmp(slot.units, word.data(), word.size() * sizeof(char16_t)) == 0)
+        return slot.lists;
+    }
+  }
+
+ private:
+  static constexpr std::size_t kSlots = 2048;  // a power of two, at least twice the tokens
+  struct Slot {
+    const char16_t* units = nullptr;
+    std::uint32_t size = 0;  // 0: empty
+    std::uint32_t lists = 0;
+  };
+  static std::size_t Home(std::u16string_view word) {
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ word.size();
+    for (const char16_t unit : word) h = (h ^ unit) * 0x100000001B3ull;
+    return static_cast<std::size_t>((h ^ (h >> 29)) * 0xBF58476D1CE4E5B9ull >> 53) % kSlots;
+  }
+  void Add(std::u16string_view token, unsigned bit) {
+    longest_ = std::max(longest_, token.size());
+    for (std::size_t i = Home(token);; i = (i + 1) % kSlots) {
+      Slot& slot = slots_[i];
+      if (slot.size == 0) {
+        slot = {token.data(), static_cast<std::uint32_t>(token.size()), bit};
+        return;
+      }
+      if (std::u16string_view(slot.units, slot.size) == token) {
+        slot.lists |= bit;
+        return;
+      }
+    }
+  }
+  Slot slots_[kSlots];
+  std::size_t longest_ = 0;
+};
 
 // Which built-in lists hold `word` as a token.
 unsigned BuiltInListsHolding(std::u16string_view word) {
-  const auto& tokens = BuiltInTokens();
-  auto it = tokens.find(word);
-  return it == tokens.end() ? 0u : it->second;
+  static const BuiltInTokenTable table;
+  return table.Lists(word);
 }
 
 // The index in kBuiltInLists of the built-in list that `list` equals, or -1.
@@ -235,9 +270,69 @@ struct WordCollector {
   }
 };
 
-}  // namespace
+// The lists of a map whose every list is a built-in one, by their bits: the
+// common case, answered in one walk.
+constexpr std::size_t kMaxMarkedLists = 8;
+// Texts of at most this many collected words are walked once: each word's
+// weight and lists are marked in the walk and the hits counted from the
+// marks; longer texts take the two walks.
+constexpr std::size_t kMaxMarkedWords = 512;
 
-tZerinLanguageResult DetectByStopWords(const std::u16string& text, const StopWordMap& map, std::string& language) {
+// Marks each collected word with its weight (bit 4: 4, else 1) and the
+// built-in lists that hold it (bits 0 to 3), and notes a unit of a non-Latin
+// script; stops (full) past kMaxMarkedWords words.
+struct WordMarker {
+  std::uint8_t marks[kMaxMarkedWords];
+  std::size_t count = 0;
+  bool full = false;
+  bool nonLatin = false;
+  char16_t units[16];  // longer than every built-in token
+  std::size_t length = 0;
+  void Append(char16_t unit) {
+    if (length < std::size(units)) units[length] = unit;
+    ++length;
+  }
+  bool End() {
+    if (length == 0) return false;
+    if (count == kMaxMarkedWords) {
+      full = true;
+      return true;
+    }
+    const unsigned lists = length <= std::size(units) ? BuiltInListsHolding({units, length}) : 0u;
+    // (Weighed as " word ", blanks included.)
+    marks[count++] = static_cast<std::uint8_t>(lists | (length + 2 < 8 ? 0u : 16u));
+    length = 0;
+    return false;
+  }
+};
+
+// The walk of WalkCollectedWords, noting non-Latin units on the way.
+void MarkCollectedWords(const std::u16string& text, WordMarker& words) {
+  const pal::detail::UnitTable& table = pal::detail::Units();
+  for (const char16_t c : text) {
+    words.nonLatin = words.nonLatin || IsNonLatin(c);
+    const std::uint8_t flags = table.flags[c];
+    if ((flags & pal::detail::UnitTable::kLower) != 0) {
+      words.Append(c);
+    } else if ((flags & pal::detail::UnitTable::kUpper) != 0) {
+      words.Append(table.lower[c]);
+    } else if (c == 0x2018 || c == 0x2019) {
+      words.Append(u'\'');
+    } else if (c == 0x201C || c == 0x201D) {
+      // quotation marks are dropped
+    } else if (c == 0x09 || c == 0x0A || c == 0x0D || c == 0x20) {
+      if (words.End()) return;
+    } else if (!IsSkippedPunctuation(c)) {
+      words.Append(c);
+    }
+  }
+  words.End();
+}
+
+// The walks for any map: the first counts the words, the second looks them
+// up in text order until a list reaches the threshold.
+tZerinLanguageResult DetectByWalkingTwice(const std::u16string& text, const StopWordMap& map,
+                                          std::string& language) {
   // One unit of a non-Latin script decides the answer whatever the words are;
   // look for it before collecting any.
   if (std::any_of(text.begin(), text.end(), IsNonLatin)) return ResultUndetermined;
@@ -284,6 +379,43 @@ tZerinLanguageResult DetectByStopWords(const std::u16string& text, const StopWor
   WordCollector<decltype(onWord)> collector{onWord, {}};
   WalkCollectedWords(text, collector);
   return decided ? ResultSuccess : ResultUndetermined;
+}
+
+}  // namespace
+
+tZerinLanguageResult DetectByStopWords(const std::u16string& text, const StopWordMap& map, std::string& language) {
+  // A map of built-in lists only (the default one), and a text of few
+  // words: one walk marks every word, then the hits are counted in text
+  // order from the marks, as the two walks would.
+  int builtIn[kMaxMarkedLists];
+  bool allBuiltIn = !map.empty() && map.size() <= kMaxMarkedLists;
+  std::size_t lists = 0;
+  for (auto it = map.begin(); allBuiltIn && it != map.end(); ++it) {
+    builtIn[lists] = BuiltInListIndex(it->second);
+    allBuiltIn = builtIn[lists++] >= 0;
+  }
+  if (!allBuiltIn) return DetectByWalkingTwice(text, map, language);
+  WordMarker marker;
+  MarkCollectedWords(text, marker);
+  if (marker.full) return DetectByWalkingTwice(text, map, language);
+  if (marker.nonLatin || marker.count == 0) return ResultUndetermined;
+  const std::int32_t threshold = static_cast<std::int32_t>(std::max<std::size_t>(marker.count / 4, 4));
+  std::int32_t hits[kMaxMarkedLists] = {};
+  for (std::size_t w = 0; w < marker.count; ++w) {
+    const unsigned mark = marker.marks[w];
+    if ((mark & 15u) == 0) continue;
+    const std::int32_t weight = (mark & 16u) != 0 ? 4 : 1;
+    std::size_t k = 0;
+    for (auto it = map.begin(); it != map.end(); ++it, ++k) {
+      if ((mark >> builtIn[k] & 1u) == 0) continue;
+      hits[k] += weight;
+      if (hits[k] >= threshold) {
+        language = it->first;
+        return ResultSuccess;
+      }
+    }
+  }
+  return ResultUndetermined;
 }
 
 }  // namespace zerin

@@ -106,9 +106,11 @@ TEST(StopWordsOracleTest, AgreesWithThePlainSearch) {
   Random rnd(31337);
   std::size_t decided = 0;
   for (int round = 0; round < 20000; ++round) {
-    // A text of stop words of one or two lists and other words.
+    // A text of stop words of one or two lists and other words; now and then
+    // one of about 512 words, where the path walks the text twice instead of
+    // once.
     std::u16string text;
-    const std::size_t n = rnd.Below(30);
+    const std::size_t n = round % 40 == 0 ? 490 + rnd.Below(50) : rnd.Below(30);
     for (std::size_t i = 0; i < n; ++i) {
       text += rnd.Below(3) == 0 ? kOther[rnd.Below(std::size(kOther))] : vocabulary[rnd.Below(vocabulary.size())];
       text += kSeparators[rnd.Below(std::size(kSeparators))];
