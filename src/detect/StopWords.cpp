@@ -108,43 +108,54 @@ class BuiltInTokenTable {
   }
   // Which lists hold `word` as a token.
   unsigned Lists(std::u16string_view word) const {
-    if (word.size() > longest_) return 0;
+    if (word.empty() || word.size() > kMaxUnits) return 0;
     for (std::size_t i = Home(word);; i = (i + 1) % kSlots) {
-      const Slot& slot = slots_[i];
+      const Slot slot = slots_[i];
       if (slot.size == 0) return 0;
-      if (slot.size == word.size() && std::memcmp(slot.units, word.data(), word.size() * sizeof(char16_t)) == 0)
-        return slot.lists;
+      if (slot.size == word.size() && Same(units_.data() + slot.at, word)) return slot.lists;
     }
   }
 
  private:
-  static constexpr std::size_t kSlots = 2048;  // a power of two, at least twice the tokens
+  static constexpr std::size_t kSlots = 2048;   // a power of two, at least twice the tokens
+  static constexpr std::size_t kMaxUnits = 15;  // the longest token (longer ones are left out: none is)
   struct Slot {
-    const char16_t* units = nullptr;
-    std::uint32_t size = 0;  // 0: empty
-    std::uint32_t lists = 0;
+    std::uint16_t at = 0;  // in units_
+    std::uint8_t size = 0;  // 0: empty
+    std::uint8_t lists = 0;
   };
+  static bool Same(const char16_t* units, std::u16string_view word) {
+    for (std::size_t i = 0; i < word.size(); ++i)
+      if (units[i] != word[i]) return false;
+    return true;
+  }
+  // The first two and the last two units and the length, mixed by one
+  // multiplication.
   static std::size_t Home(std::u16string_view word) {
-    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ word.size();
-    for (const char16_t unit : word) h = (h ^ unit) * 0x100000001B3ull;
-    return static_cast<std::size_t>((h ^ (h >> 29)) * 0xBF58476D1CE4E5B9ull >> 53) % kSlots;
+    const std::size_t n = word.size();
+    const std::uint64_t head = word[0] | static_cast<std::uint64_t>(n > 1 ? word[1] : 0) << 16;
+    const std::uint64_t tail = word[n - 1] | static_cast<std::uint64_t>(n > 2 ? word[n - 2] : 0) << 16;
+    const std::uint64_t x = (head | tail << 32) ^ static_cast<std::uint64_t>(n) << 59;
+    return static_cast<std::size_t>((x * 0x9E3779B97F4A7C15ull) >> 53) % kSlots;
   }
   void Add(std::u16string_view token, unsigned bit) {
-    longest_ = std::max(longest_, token.size());
+    if (token.size() > kMaxUnits) return;
     for (std::size_t i = Home(token);; i = (i + 1) % kSlots) {
       Slot& slot = slots_[i];
       if (slot.size == 0) {
-        slot = {token.data(), static_cast<std::uint32_t>(token.size()), bit};
+        slot = {static_cast<std::uint16_t>(units_.size()), static_cast<std::uint8_t>(token.size()),
+                static_cast<std::uint8_t>(bit)};
+        units_.insert(units_.end(), token.begin(), token.end());
         return;
       }
-      if (std::u16string_view(slot.units, slot.size) == token) {
-        slot.lists |= bit;
+      if (slot.size == token.size() && Same(units_.data() + slot.at, token)) {
+        slot.lists = static_cast<std::uint8_t>(slot.lists | bit);
         return;
       }
     }
   }
   Slot slots_[kSlots];
-  std::size_t longest_ = 0;
+  std::vector<char16_t> units_;  // the tokens, one after the other (fewer than 2^16 units)
 };
 
 // Which built-in lists hold `word` as a token.
