@@ -198,8 +198,8 @@ SpareEntries& ThreadSpares() {
 
 }  // namespace
 
-void FillDefaultStopWords(StopWordMap& map) {
-  if (!map.empty()) return;
+bool FillDefaultStopWords(StopWordMap& map) {
+  if (!map.empty()) return false;
   SpareEntries& spares = ThreadSpares();
   for (std::size_t i = 0; i < std::size(kBuiltInCodes); ++i) {
     if (!spares.nodes[i].empty())
@@ -207,6 +207,7 @@ void FillDefaultStopWords(StopWordMap& map) {
     else
       map[kBuiltInCodes[i]] = std::u16string(kBuiltInLists[i]);
   }
+  return true;
 }
 
 void KeepDefaultStopWords(StopWordMap& map) {
@@ -392,20 +393,11 @@ tZerinLanguageResult DetectByWalkingTwice(const std::u16string& text, const Stop
   return decided ? ResultSuccess : ResultUndetermined;
 }
 
-}  // namespace
-
-tZerinLanguageResult DetectByStopWords(const std::u16string& text, const StopWordMap& map, std::string& language) {
-  // A map of built-in lists only (the default one), and a text of few
-  // words: one walk marks every word, then the hits are counted in text
-  // order from the marks, as the two walks would.
-  int builtIn[kMaxMarkedLists];
-  bool allBuiltIn = !map.empty() && map.size() <= kMaxMarkedLists;
-  std::size_t lists = 0;
-  for (auto it = map.begin(); allBuiltIn && it != map.end(); ++it) {
-    builtIn[lists] = BuiltInListIndex(it->second);
-    allBuiltIn = builtIn[lists++] >= 0;
-  }
-  if (!allBuiltIn) return DetectByWalkingTwice(text, map, language);
+// A map whose lists are all built-in ones, the k-th in map order the
+// builtIn[k]-th, and a text of few words: one walk marks every word, then the
+// hits are counted in text order from the marks, as the two walks would.
+tZerinLanguageResult DetectByMarks(const std::u16string& text, const StopWordMap& map, const int* builtIn,
+                                   std::string& language) {
   WordMarker marker;
   MarkCollectedWords(text, marker);
   if (marker.full) return DetectByWalkingTwice(text, map, language);
@@ -427,6 +419,36 @@ tZerinLanguageResult DetectByStopWords(const std::u16string& text, const StopWor
     }
   }
   return ResultUndetermined;
+}
+
+}  // namespace
+
+tZerinLanguageResult DetectByStopWords(const std::u16string& text, const StopWordMap& map, std::string& language) {
+  int builtIn[kMaxMarkedLists];
+  bool allBuiltIn = !map.empty() && map.size() <= kMaxMarkedLists;
+  std::size_t lists = 0;
+  for (auto it = map.begin(); allBuiltIn && it != map.end(); ++it) {
+    builtIn[lists] = BuiltInListIndex(it->second);
+    allBuiltIn = builtIn[lists++] >= 0;
+  }
+  if (!allBuiltIn) return DetectByWalkingTwice(text, map, language);
+  return DetectByMarks(text, map, builtIn, language);
+}
+
+tZerinLanguageResult DetectByDefaultStopWords(const std::u16string& text, const StopWordMap& map,
+                                              std::string& language) {
+  // The map's codes in its order, and the list of each.
+  static const std::vector<int> order = [] {
+    StopWordMap codes;
+    for (const char* code : kBuiltInCodes) codes[code];
+    std::vector<int> out;
+    for (const auto& entry : codes)
+      out.push_back(static_cast<int>(std::find_if(std::begin(kBuiltInCodes), std::end(kBuiltInCodes),
+                                                  [&](const char* code) { return entry.first == code; }) -
+                                     std::begin(kBuiltInCodes)));
+    return out;
+  }();
+  return DetectByMarks(text, map, order.data(), language);
 }
 
 }  // namespace zerin
