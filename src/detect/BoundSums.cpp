@@ -93,6 +93,24 @@ std::pair<std::size_t, std::size_t> BoundSums::TopTwoExact() const {
   return {first, second};
 }
 
+std::size_t BoundSums::Leader() const {
+  if (!(exact_ && codesAscend_)) return TopTwo().first;
+  // The first of the largest, as TopTwoExact finds it.
+  const auto* const lanes = reinterpret_cast<const std::int64_t*>(sums_.data()) + 2;
+  const std::uint32_t* const language = languageOf_.data();
+  const std::size_t eligible = Eligible();
+  std::size_t first = 0;
+  std::int64_t firstMid = lanes[4 * language[0]];
+  for (std::size_t s = 1; s < eligible; ++s) {
+    const std::int64_t m = lanes[4 * language[s]];
+    if (m > firstMid) {
+      first = s;
+      firstMid = m;
+    }
+  }
+  return first;
+}
+
 std::pair<std::size_t, std::size_t> BoundSums::TopTwo() const {
   if (exact_ && codesAscend_) return TopTwoExact();
   auto midKey = [&](std::size_t s) {

@@ -76,6 +76,9 @@ class BoundSums {
   // equal mids by code ascending); the runner-up is kNone with one eligible
   // language.
   std::pair<std::size_t, std::size_t> TopTwo() const;
+  // The leader alone (TopTwo's first), for the words after which no decision
+  // can be taken: the exact scan then has no runner-up to keep.
+  std::size_t Leader() const;
 
   // While exact: the sum of registry language `language`'s mid differences
   // of the n-grams read, in steps (the shared part left out).

@@ -169,12 +169,13 @@ tZerinLanguageResult FastScorer::Score(const std::uint32_t& threshold, const std
       counts_.words -= 1;
       continue;
     }
-    const auto [first, second] = sums_.TopTwo();
-    tally_.Win(first);
     // Decided before the end by separated bounds and a dominant leader; a
-    // text whose bounds separate without one is read to its end.
-    if (!scanWholeText && counts_.words >= threshold && counts_.Quality() && second != kNone &&
-        sums_.Low(first) > sums_.High(second)) {
+    // text whose bounds separate without one is read to its end. Until a
+    // decision can be taken, the tally needs only the leader.
+    const bool mayDecide = !scanWholeText && counts_.words >= threshold && counts_.Quality();
+    const auto [first, second] = mayDecide ? sums_.TopTwo() : std::pair{sums_.Leader(), kNone};
+    tally_.Win(first);
+    if (mayDecide && second != kNone && sums_.Low(first) > sums_.High(second)) {
       if (tally_.IsDominant(first, 90, Codes())) {
         const tZerinLanguageResult decided = Decide(first, results);
         if (ShouldReadOn(first)) ReadOn(text, position);
