@@ -17,9 +17,10 @@
 //    language's differences added in wide registers (DenseRows, RowSums),
 //    found by the same probe as the entry (EntryTable); past the exact range,
 //    the reference's order of additions in rows of all languages;
-//  * per-language bounds in arrays, the leader and runner-up found by a scan
-//    after every word, and the full ranking sorted only when the final list
-//    reads it (the order of a strict total order does not depend on history);
+//  * per-language bounds in arrays, the leader found by a scan after every
+//    word (with the runner-up once a decision can be taken), and the full
+//    ranking sorted only when the final list reads it (the order of a strict
+//    total order does not depend on history);
 //  * the win tally as counts per language;
 //  * in long texts, what each word adds remembered by the word (WordMemo):
 //    with exact sums a repeated word adds the same integers again;
