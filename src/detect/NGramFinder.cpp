@@ -49,8 +49,12 @@ NGramFinder::Found NGramFinder::Find(std::u16string_view word, double times, boo
   // First every look-up of the word, the slots fetched ahead and then each
   // entry with its holders, or its dense row (independent loads that the
   // processor overlaps); the sums follow in bag order.
-  found_.clear();
-  rowList_.clear();
+  // Room for every entry of the bag in both lists, written without checks.
+  if (found_.size() < bag.size()) found_.resize(bag.size());
+  if (rowList_.size() < bag.size()) rowList_.resize(bag.size());
+  FoundNGram* const holders = found_.data();
+  const std::int32_t** const rows = rowList_.data();
+  std::size_t holderCount = 0, rowCount = 0;
   Found result;
   const auto perCount = static_cast<double>(index.MaxUnits());
   const std::size_t cells = rows_ != nullptr ? DenseRows::kMinHolders : kPrefetchCells;
@@ -60,10 +64,10 @@ NGramFinder::Found NGramFinder::Find(std::u16string_view word, double times, boo
     result.spend += count * perCount;
     ++result.known;
     if (row != nullptr) {
-      rowList_.push_back(row);
+      rows[rowCount++] = row;
       for (std::size_t lane = 0; lane < rowInts; lane += kRowPrefetchStride) __builtin_prefetch(row + lane);
     } else {
-      found_.push_back({entry, count});
+      holders[holderCount++] = {entry, count};
       for (std::size_t line = 0; line < cells; line += kCellsPerLine) __builtin_prefetch(entry + line);
       __builtin_prefetch(entry + cells - 1);
     }
@@ -81,6 +85,8 @@ NGramFinder::Found NGramFinder::Find(std::u16string_view word, double times, boo
       const double count = static_cast<double>(gram.count) * times;
       found(gram.key, hit.entry, count, exact && hit.row != 0 && count == 1.0 ? rows_->Row(hit.row - 1) : nullptr);
     }
+    holderCount_ = holderCount;
+    rowCount_ = rowCount;
     return result;
   }
   for (const WordBag::Entry& gram : bag) index.PrefetchSlot(gram.key);
@@ -88,6 +94,8 @@ NGramFinder::Found NGramFinder::Find(std::u16string_view word, double times, boo
     const NGramIndex::Cell* entry = index.Find(gram.key);
     if (entry != nullptr) found(gram.key, entry, static_cast<double>(gram.count) * times, nullptr);
   }
+  holderCount_ = holderCount;
+  rowCount_ = rowCount;
   return result;
 }
 
@@ -134,12 +142,14 @@ NGramFinder::Found NGramFinder::FindInWindows(std::u16string_view word, double t
     found_.push_back({gram.entry, count});
     result.spend += count * perCount;
   }
+  holderCount_ = found_.size();
+  rowCount_ = 0;
   return result;
 }
 
 void NGramFinder::AddExact(std::uint64_t* common, std::uint64_t* sums, SumPath path) const {
-  AddExactTerms(found_.data(), found_.size(), common, sums, path);
-  if (!rowList_.empty()) AddRows(rowList_, rows_->Languages(), common, sums, path);
+  AddExactTerms(found_.data(), holderCount_, common, sums, path);
+  if (rowCount_ != 0) AddRows(Rows(), rows_->Languages(), common, sums, path);
 }
 
 std::size_t NGramFinder::BufferBytes() const {
@@ -148,6 +158,7 @@ std::size_t NGramFinder::BufferBytes() const {
 
 void NGramFinder::ReleaseBuffersPast(std::size_t bytes) {
   bag_.ReleaseBuffersPast(bytes);
+  holderCount_ = rowCount_ = 0;
   GiveBackIfLarger(found_, bytes);
   GiveBackIfLarger(rowList_, bytes);
   GiveBackIfLarger(homes_, bytes);

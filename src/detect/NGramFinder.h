@@ -59,8 +59,8 @@ class NGramFinder {
 
   // The known n-grams of the last Find summed by holder, and (only with
   // `exact`) the dense rows of the others.
-  std::span<const FoundNGram> Holders() const { return found_; }
-  std::span<const std::int32_t* const> Rows() const { return rowList_; }
+  std::span<const FoundNGram> Holders() const { return {found_.data(), holderCount_}; }
+  std::span<const std::int32_t* const> Rows() const { return {rowList_.data(), rowCount_}; }
   // Adds the terms of the last Find to the exact sums (as AddExactTerms and
   // AddRows do): the holders and then the rows, in whole steps.
   void AddExact(std::uint64_t* common, std::uint64_t* sums, SumPath path) const;
@@ -81,8 +81,11 @@ class NGramFinder {
   std::size_t rowInts_ = 0;
   std::size_t window_ = kDefaultWindow;
   WordBag bag_;
+  // The lists of the last Find: their first holderCount_ and rowCount_
+  // entries.
   std::vector<FoundNGram> found_;
   std::vector<const std::int32_t*> rowList_;
+  std::size_t holderCount_ = 0, rowCount_ = 0;
   std::vector<std::uint32_t> homes_;  // the entry table's home slot of each bag entry
 };
 
