@@ -80,8 +80,10 @@ tZerinLanguageResult LanguageDetector::DetectLanguage(const std::u16string& text
   language.clear();
   DetectorFrame::ClearMessage(*this);
   return DetectorFrame::Run(*this, [&] {
-    zerin::FillDefaultStopWords(stopWords);
-    if (candidates.empty() && zerin::DetectByStopWords(text, stopWords, language) == ResultSuccess)
+    // A map filled here holds the built-in lists, which need no comparing.
+    const bool filled = zerin::FillDefaultStopWords(stopWords);
+    if (candidates.empty() && (filled ? zerin::DetectByDefaultStopWords(text, stopWords, language)
+                                      : zerin::DetectByStopWords(text, stopWords, language)) == ResultSuccess)
       return ResultSuccess;
     Languages::Initialize();
     const std::uint32_t threshold = DetectorFrame::EffectiveThreshold(*this);

@@ -17,9 +17,10 @@
 //    language's differences added in wide registers (DenseRows, RowSums),
 //    found by the same probe as the entry (EntryTable); past the exact range,
 //    the reference's order of additions in rows of all languages;
-//  * per-language bounds in arrays, the leader and runner-up found by a scan
-//    after every word, and the full ranking sorted only when the final list
-//    reads it (the order of a strict total order does not depend on history);
+//  * per-language bounds in arrays, the leader found by a scan after every
+//    word (with the runner-up once a decision can be taken), and the full
+//    ranking sorted only when the final list reads it (the order of a strict
+//    total order does not depend on history);
 //  * the win tally as counts per language;
 //  * in long texts, what each word adds remembered by the word (WordMemo):
 //    with exact sums a repeated word adds the same integers again;
@@ -30,6 +31,12 @@
 //  * a word longer than kBagWindow units bagged window by window, its known
 //    n-grams merged by index entry, so that its buffers are bounded by the
 //    window and the index rather than by the word.
+//
+// The steps have units of their own: the look-ups of a word (NGramFinder,
+// over WordBag and EntryTable), the bounds and their exact or double sums
+// (BoundSums, over TermSums and RowSums), the word memo (WordMemo) and the
+// win tally (WinCounts); ScoreText reads each word, scores it, takes the top
+// two and the tally, and decides.
 //
 // A FastScorer owns only its working buffers, reused from call to call; a
 // call gives back every buffer past kKeptBufferBytes before it returns, so a
@@ -44,19 +51,20 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ZerinLanguage.h"
-#include "detect/DenseRows.h"
-#include "detect/EntryTable.h"
+#include "detect/BoundSums.h"
+#include "detect/NGramFinder.h"
 #include "detect/SumPath.h"
-#include "detect/TermSums.h"
+#include "detect/WinCounts.h"
 #include "detect/WordBag.h"
 #include "detect/WordMemo.h"
-#include "models/NGramIndex.h"
+#include "models/Languages.h"
 
 namespace zerin {
 
@@ -161,8 +169,8 @@ class FastScorer {
 
   // Words longer than this are bagged window by window (a test hook makes
   // the window smaller; the results are the same either way).
-  static constexpr std::size_t kBagWindow = 2048;
-  void LimitBagWindowForTesting(std::size_t units) { bagWindow_ = std::max<std::size_t>(units, 1); }
+  static constexpr std::size_t kBagWindow = NGramFinder::kDefaultWindow;
+  void LimitBagWindowForTesting(std::size_t units) { finder_.SetWindow(std::max<std::size_t>(units, 1)); }
   // Buffers larger than this are given back at the end of every call.
   static constexpr std::size_t kKeptBufferBytes = 256 * 1024;
   // The bytes the scorer's buffers hold (their capacities), for the tests.
@@ -171,7 +179,7 @@ class FastScorer {
   // The n-gram bag of `word` in the scorer's summing order (see WordBag);
   // valid until the next call.
   using BagEntry = WordBag::Entry;
-  std::span<const BagEntry> Bag(const std::u16string& word) { return bag_.Of(word); }
+  std::span<const BagEntry> Bag(const std::u16string& word) { return finder_.Bag(word); }
 
  private:
   // ScoreText (Results: LanguageScores or ScoreList), and Score the same
@@ -185,48 +193,79 @@ class FastScorer {
                              const std::vector<std::string>& candidates, bool scanWholeText, Results& results);
   void ReleaseLargeBuffers();
 
-  // Looks up the n-grams of `word`: known_ gets how many the background
-  // knows, found_ the known ones in bag order, each with its count in the
-  // word times `times`; adds what they cost to the exact sums' budget to
-  // `spend` and returns how many are informative. For the exact sums
-  // (`exact`), in any order, and the n-grams counted once that have a dense
-  // row go to rowList_ instead of found_.
-  std::uint32_t FindNGrams(const NGramIndex& index, std::u16string_view word, double times, double& spend,
-                           bool exact);
-  // The same for a word longer than the window, with the same found_ (bag
-  // order, counts) and the same spend.
-  std::uint32_t FindNGramsInWindows(const NGramIndex& index, std::u16string_view word, double times,
-                                    double& spend);
-  // Adds the terms of the n-grams found last for the exact sums to them:
-  // rowList_ by RowSums, found_ by holder (AddExactTerms).
-  void AddExact(std::uint64_t* common, std::uint64_t* sums);
+  // The steps of Score. Each reads and moves the call's state below.
+  //
+  // Makes eligible the registry's languages that the scripts of `text`
+  // admit and `candidates` (if any) name.
+  void AdmitLanguages(const std::u16string& text, const std::vector<std::string>& candidates,
+                      const std::vector<Language*>& entries);
+  // Adds the word's terms to the sums (or what the memo remembered of it),
+  // leaving the exact sums first when the word would make them inexact;
+  // false when the background knows none of its n-grams (the word is then
+  // not counted). Counts its n-grams, not the word.
+  bool ScoreWord(const std::u16string& word);
+  // Whether the rest of the text from `position` is to be added up by word
+  // type now (at most once a call; see AddUpByWordType).
+  bool ShouldAddUpByWordType(const std::u16string& text, std::size_t position, bool scanWholeText);
+  // Adds up the words of `text` from `from` to its end by word type: each
+  // distinct word looked up once, its terms and counters times its number
+  // of occurrences. False when the types are too many or the sums would
+  // leave the exact range (the state is then partly added: restore it).
+  bool AddUpByWordType(const std::u16string& text, std::size_t from);
+  // The decision by the final bounds after AddUpByWordType, or none (the
+  // state put back as it was at `from`, to be read word by word).
+  template <class Results>
+  std::optional<tZerinLanguageResult> DecideByWordType(const std::u16string& text, std::size_t from,
+                                                       Results& results);
+  // After a decision for `slot` before the end of the text: whether the
+  // caller's record wants the rest read into the sums, and the reading.
+  bool ShouldReadOn(std::size_t slot) const;
+  void ReadOn(const std::u16string& text, std::size_t position);
+  // The end of the text: the decision by bounds or tally, or the final list.
+  template <class Results>
+  tZerinLanguageResult DecideAtEnd(Results& results);
+  // The answers: `slot`'s language with the counters, and none.
+  template <class Results>
+  tZerinLanguageResult Decide(std::size_t slot, Results& results);
+  tZerinLanguageResult Undetermined();
+  // The records the callers asked for (RecordFinalState, RecordReadSums).
+  void RecordFinal();
+  void RecordRead();
 
-  WordBag bag_;
-  std::vector<FoundNGram> found_;
-  std::size_t known_ = 0;  // the known n-grams of the last look-ups, in found_ and rowList_
-  // The index's dense rows and the table that finds them, in this call, if
-  // the index has them.
-  const DenseRows* rows_ = nullptr;
-  const EntryTable* table_ = nullptr;
-  std::size_t rowInts_ = 0;
-  std::vector<const std::int32_t*> rowList_;  // the dense rows of the last look-ups
-  std::vector<std::uint32_t> homes_;           // the entry table's home slot of each bag entry
-  std::u16string word_;
-  std::vector<std::uint32_t> languageOf_;  // slot -> registry position
-  std::vector<std::uint32_t> slotOf_;      // registry position -> slot (or the spare slot)
-  std::vector<std::uint64_t> sums_;        // exact sums in steps: per language, a lane 0 and low, mid, high
-  std::vector<std::uint64_t> wordSums_;    // the same, of one word
-  std::vector<std::uint64_t> savedSums_;   // the sums before a text's rest is added up by word type
+  // The call's counters: the counted words, the known and the informative
+  // n-grams, and the words read (NextWord's; kAllWords once the sums hold
+  // every word of the text).
+  struct Counts {
+    std::uint32_t words = 0, ngrams = 0, informative = 0;
+    std::size_t read = 0;
+    // Enough informative n-grams for a decision.
+    bool Quality() const { return ngrams != 0 && informative >= ngrams / 3; }
+  };
+  // The slots' codes, for the tally's order.
+  struct CodeOf {
+    const BoundSums& sums;
+    const std::u16string& operator()(std::size_t slot) const { return sums.Code(slot); }
+  };
+  CodeOf Codes() const { return {sums_}; }
+
+  // The call's state.
+  NGramFinder finder_;
+  BoundSums sums_;
+  WinCounts tally_;
+  Counts counts_;
   WordMemo memo_;
-  std::vector<double> bounds_;             // low, mid, high rows of slot columns, then terms
-  std::vector<std::uint32_t> wins_;
+  bool longText_ = false;       // long enough for the memo
+  bool memoize_ = false;        // the memo made for this call
+  bool triedByType_ = false;    // AddUpByWordType tried in this call
+  std::u16string word_;
   std::vector<std::uint32_t> order_;
+
+  // The settings (test hooks) and the records.
   double exactLimitCap_ = std::numeric_limits<double>::infinity();
   bool finalBoundsAlways_ = false;
   std::size_t maxWordTypes_ = kMaxWordTypes;
   SumPath path_ = BestSumPath();
   bool useRows_ = true;
-  std::size_t bagWindow_ = kBagWindow;
   FinalState* finalState_ = nullptr;
   ReadSums* read_ = nullptr;
   const std::vector<char>* readOn_ = nullptr;

@@ -198,8 +198,8 @@ SpareEntries& ThreadSpares() {
 
 }  // namespace
 
-void FillDefaultStopWords(StopWordMap& map) {
-  if (!map.empty()) return;
+bool FillDefaultStopWords(StopWordMap& map) {
+  if (!map.empty()) return false;
   SpareEntries& spares = ThreadSpares();
   for (std::size_t i = 0; i < std::size(kBuiltInCodes); ++i) {
     if (!spares.nodes[i].empty())
@@ -207,6 +207,7 @@ void FillDefaultStopWords(StopWordMap& map) {
     else
       map[kBuiltInCodes[i]] = std::u16string(kBuiltInLists[i]);
   }
+  return true;
 }
 
 void KeepDefaultStopWords(StopWordMap& map) {
@@ -392,20 +393,11 @@ tZerinLanguageResult DetectByWalkingTwice(const std::u16string& text, const Stop
   return decided ? ResultSuccess : ResultUndetermined;
 }
 
-}  // namespace
-
-tZerinLanguageResult DetectByStopWords(const std::u16string& text, const StopWordMap& map, std::string& language) {
-  // A map of built-in lists only (the default one), and a text of few
-  // words: one walk marks every word, then the hits are counted in text
-  // order from the marks, as the two walks would.
-  int builtIn[kMaxMarkedLists];
-  bool allBuiltIn = !map.empty() && map.size() <= kMaxMarkedLists;
-  std::size_t lists = 0;
-  for (auto it = map.begin(); allBuiltIn && it != map.end(); ++it) {
-    builtIn[lists] = BuiltInListIndex(it->second);
-    allBuiltIn = builtIn[lists++] >= 0;
-  }
-  if (!allBuiltIn) return DetectByWalkingTwice(text, map, language);
+// A map whose lists are all built-in ones, the k-th in map order the
+// builtIn[k]-th, and a text of few words: one walk marks every word, then the
+// hits are counted in text order from the marks, as the two walks would.
+tZerinLanguageResult DetectByMarks(const std::u16string& text, const StopWordMap& map, const int* builtIn,
+                                   std::string& language) {
   WordMarker marker;
   MarkCollectedWords(text, marker);
   if (marker.full) return DetectByWalkingTwice(text, map, language);
@@ -429,36 +421,52 @@ tZerinLanguageResult DetectByStopWords(const std::u16string& text, const StopWor
   return ResultUndetermined;
 }
 
+}  // namespace
+
+tZerinLanguageResult DetectByStopWords(const std::u16string& text, const StopWordMap& map, std::string& language) {
+  int builtIn[kMaxMarkedLists];
+  bool allBuiltIn = !map.empty() && map.size() <= kMaxMarkedLists;
+  std::size_t lists = 0;
+  for (auto it = map.begin(); allBuiltIn && it != map.end(); ++it) {
+    builtIn[lists] = BuiltInListIndex(it->second);
+    allBuiltIn = builtIn[lists++] >= 0;
+  }
+  if (!allBuiltIn) return DetectByWalkingTwice(text, map, language);
+  return DetectByMarks(text, map, builtIn, language);
+}
+
+namespace {
+
+// The default map's codes in its order (by code), as indexes of the built-in lists.
+const int* DefaultMapOrder() {
+  static const std::vector<int> order = [] {
+    StopWordMap codes;
+    for (const char* code : kBuiltInCodes) codes[code];
+    std::vector<int> out;
+    for (const auto& entry : codes)
+      out.push_back(static_cast<int>(std::find_if(std::begin(kBuiltInCodes), std::end(kBuiltInCodes),
+                                                  [&](const char* code) { return entry.first == code; }) -
+                                     std::begin(kBuiltInCodes)));
+    return out;
+  }();
+  return order.data();
+}
+
+}  // namespace
+
+tZerinLanguageResult DetectByDefaultStopWords(const std::u16string& text, const StopWordMap& map,
+                                              std::string& language) {
+  return DetectByMarks(text, map, DefaultMapOrder(), language);
+}
+
 tZerinLanguageResult DetectByBuiltInStopWords(const std::u16string& text, std::string& language) {
-  // The default map's lists in its order (by code: de, en, es, fr), by their
-  // index in kBuiltInLists, known without comparing the lists.
-  static constexpr int kInMapOrder[] = {2, 0, 3, 1};
-  WordMarker marker;
-  MarkCollectedWords(text, marker);
-  if (marker.full) {
-    static const StopWordMap map = [] {
-      StopWordMap m;
-      FillDefaultStopWords(m);
-      return m;
-    }();
-    return DetectByWalkingTwice(text, map, language);
-  }
-  if (marker.nonLatin || marker.count == 0) return ResultUndetermined;
-  const std::int32_t threshold = static_cast<std::int32_t>(std::max<std::size_t>(marker.count / 4, 4));
-  std::int32_t hits[std::size(kInMapOrder)] = {};
-  for (std::size_t w = 0; w < marker.count; ++w) {
-    const unsigned mark = marker.marks[w];
-    if ((mark & 15u) == 0) continue;
-    for (std::size_t k = 0; k < std::size(kInMapOrder); ++k) {
-      if ((mark >> kInMapOrder[k] & 1u) == 0) continue;
-      hits[k] += (mark & 16u) != 0 ? 4 : 1;
-      if (hits[k] >= threshold) {
-        language = kBuiltInCodes[kInMapOrder[k]];
-        return ResultSuccess;
-      }
-    }
-  }
-  return ResultUndetermined;
+  // The default map itself is read only for a text too long to mark.
+  static const StopWordMap map = [] {
+    StopWordMap m;
+    FillDefaultStopWords(m);
+    return m;
+  }();
+  return DetectByMarks(text, map, DefaultMapOrder(), language);
 }
 
 }  // namespace zerin

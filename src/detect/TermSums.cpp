@@ -183,23 +183,29 @@ __attribute__((target("avx2"), always_inline)) inline void AddLanes(std::uint64_
 
 __attribute__((target("avx2"))) void AddExactTermsAvx2(const FoundNGram* found, std::size_t count,
                                                        std::uint64_t* common, std::uint64_t* sums) {
+  // The shared sum in a register across the n-grams (the sums of the
+  // repeated ones below go to memory, so it is stored before them).
+  __m256i shared = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(common));
   for (std::size_t i = 0; i < count; ++i) {
     const NGramIndex::Cell& entry = *found[i].entry;
     const double times = found[i].count;
     if (times == 1.0) {
-      AddLanes(common, WidenedCell(entry));
+      shared = _mm256_add_epi64(shared, WidenedCell(entry));
       for (const NGramIndex::Cell& holder : NGramIndex::Holders(entry))
         AddLanes(sums + 4 * holder.value, WidenedCell(holder));
     } else if (times < 0x1p31) {
       // The 32-bit terms times the count, as signed 64-bit products.
       const __m256i factor = _mm256_set1_epi64x(static_cast<std::int64_t>(times));
-      AddLanes(common, _mm256_mul_epi32(WidenedCell(entry), factor));
+      shared = _mm256_add_epi64(shared, _mm256_mul_epi32(WidenedCell(entry), factor));
       for (const NGramIndex::Cell& holder : NGramIndex::Holders(entry))
         AddLanes(sums + 4 * holder.value, _mm256_mul_epi32(WidenedCell(holder), factor));
     } else {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(common), shared);
       AddRepeatedTerms(entry, static_cast<std::uint64_t>(times), common, sums);
+      shared = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(common));
     }
   }
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(common), shared);
 }
 #endif
 

@@ -119,8 +119,9 @@ TEST(StopWordsOracleTest, AgreesWithThePlainSearch) {
 
     // A map: the built-in lists, or a few lists of various kinds.
     StopWordMap map;
+    bool filled = false;
     if (rnd.Below(3) == 0) {
-      FillDefaultStopWords(map);
+      filled = FillDefaultStopWords(map);
     } else {
       const std::size_t lists = 1 + rnd.Below(5);
       for (std::size_t l = 0; l < lists; ++l) {
@@ -151,6 +152,11 @@ TEST(StopWordsOracleTest, AgreesWithThePlainSearch) {
     const tZerinLanguageResult got = DetectByStopWords(text, map, actual);
     ASSERT_EQ(got, want) << "round " << round;
     ASSERT_EQ(actual, expected) << "round " << round;
+    if (filled) {  // the same without comparing the lists
+      std::string viaDefault = "unset";
+      ASSERT_EQ(DetectByDefaultStopWords(text, map, viaDefault), want) << "round " << round;
+      ASSERT_EQ(viaDefault, expected) << "round " << round;
+    }
     if (want == ResultSuccess) ++decided;
 
     // The built-in lists without a map answer as the default map does.

@@ -1,7 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "detect/WinTally.h"
 
+#include "detect/WinCounts.h"
+
 #include <gtest/gtest.h>
+
+#include <vector>
+
+#include "common/SplitMix64.h"
 
 namespace zerin {
 namespace {
@@ -32,6 +38,31 @@ TEST(WinTallyTest, TopWinner) {
   EXPECT_EQ(TopWinner({}), u"");
   EXPECT_EQ(TopWinner({{u"fr", 2}, {u"de", 2}, {u"en", 1}}), u"de");
   EXPECT_EQ(TopWinner({{u"fr", 3}, {u"de", 2}}), u"fr");
+}
+
+TEST(WinTallyTest, CountsBySlotAgreeWithTheTally) {
+  // The scorer's tally by slot against the map, over random tallies whose
+  // counts tie often.
+  const std::vector<std::u16string> codes = {u"da", u"de", u"en", u"fr", u"nl"};
+  auto code = [&](std::size_t slot) -> const std::u16string& { return codes[slot]; };
+  SplitMix64 rnd(7);
+  for (int round = 0; round < 500; ++round) {
+    WinTally tally;
+    WinCounts counts;
+    counts.Reset(codes.size());
+    EXPECT_EQ(counts.First(code), WinCounts::kNone);
+    for (std::size_t n = rnd.Below(12); n > 0; --n) {
+      const std::size_t slot = rnd.Below(codes.size());
+      ++tally[codes[slot]];
+      counts.Win(slot);
+    }
+    const std::size_t first = counts.First(code);
+    EXPECT_EQ(first == WinCounts::kNone ? u"" : codes[first], TopWinner(tally));
+    for (const int percent : {34, 50, 90})
+      for (std::size_t slot = 0; slot < codes.size(); ++slot)
+        EXPECT_EQ(counts.IsDominant(slot, percent, code), IsDominant(tally, codes[slot], percent));
+    EXPECT_FALSE(counts.IsDominant(WinCounts::kNone, 0, code));
+  }
 }
 
 }  // namespace
