@@ -226,16 +226,19 @@ namespace {
 // keeps, `words.Append(unit)` (in the word's form: lower case, straight
 // apostrophe), and at each end of a word (white space, or the end of the
 // text) `words.End()`, which returns true to stop the walk. Ends without an
-// appended unit in between are part of the walk; the sinks ignore them.
+// appended unit in between are part of the walk; the sinks ignore them. A
+// sink with a `nonLatin` member has it set by any unit of a non-Latin script
+// the walk passes.
 template <class Words>
 void WalkCollectedWords(const std::u16string& text, Words& words) {
-  for (char16_t c : text) {
-    const bool lower = pal::IsWLower(c) != 0;
-    const bool upper = !lower && pal::IsWUpper(c) != 0;
-    if (lower) {
+  const pal::detail::UnitTable& table = pal::detail::Units();
+  for (const char16_t c : text) {
+    if constexpr (requires { words.nonLatin; }) words.nonLatin = words.nonLatin || IsNonLatin(c);
+    const std::uint8_t flags = table.flags[c];
+    if ((flags & pal::detail::UnitTable::kLower) != 0) {
       words.Append(c);
-    } else if (upper) {
-      words.Append(static_cast<char16_t>(pal::WToLower(c)));
+    } else if ((flags & pal::detail::UnitTable::kUpper) != 0) {
+      words.Append(table.lower[c]);
     } else if (c == 0x2018 || c == 0x2019) {
       words.Append(u'\'');
     } else if (c == 0x201C || c == 0x201D) {
@@ -318,29 +321,6 @@ struct WordMarker {
   }
 };
 
-// The walk of WalkCollectedWords, noting non-Latin units on the way.
-void MarkCollectedWords(const std::u16string& text, WordMarker& words) {
-  const pal::detail::UnitTable& table = pal::detail::Units();
-  for (const char16_t c : text) {
-    words.nonLatin = words.nonLatin || IsNonLatin(c);
-    const std::uint8_t flags = table.flags[c];
-    if ((flags & pal::detail::UnitTable::kLower) != 0) {
-      words.Append(c);
-    } else if ((flags & pal::detail::UnitTable::kUpper) != 0) {
-      words.Append(table.lower[c]);
-    } else if (c == 0x2018 || c == 0x2019) {
-      words.Append(u'\'');
-    } else if (c == 0x201C || c == 0x201D) {
-      // quotation marks are dropped
-    } else if (c == 0x09 || c == 0x0A || c == 0x0D || c == 0x20) {
-      if (words.End()) return;
-    } else if (!IsSkippedPunctuation(c)) {
-      words.Append(c);
-    }
-  }
-  words.End();
-}
-
 // The walks for any map: the first counts the words, the second looks them
 // up in text order until a list reaches the threshold.
 tZerinLanguageResult DetectByWalkingTwice(const std::u16string& text, const StopWordMap& map,
@@ -399,7 +379,7 @@ tZerinLanguageResult DetectByWalkingTwice(const std::u16string& text, const Stop
 tZerinLanguageResult DetectByMarks(const std::u16string& text, const StopWordMap& map, const int* builtIn,
                                    std::string& language) {
   WordMarker marker;
-  MarkCollectedWords(text, marker);
+  WalkCollectedWords(text, marker);
   if (marker.full) return DetectByWalkingTwice(text, map, language);
   if (marker.nonLatin || marker.count == 0) return ResultUndetermined;
   const std::int32_t threshold = static_cast<std::int32_t>(std::max<std::size_t>(marker.count / 4, 4));
