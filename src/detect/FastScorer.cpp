@@ -130,7 +130,11 @@ tZerinLanguageResult FastScorer::Score(const std::uint32_t& threshold, const std
                                        const std::vector<std::string>& candidates, bool scanWholeText,
                                        Results& results) {
   results.Clear();
-  if (finalState_ != nullptr) *finalState_ = FinalState{};
+  if (finalState_ != nullptr) {
+    // Cleared in place: the bounds' vector keeps its room from call to call.
+    finalState_->bounds.clear();
+    finalState_->ngramCount = finalState_->wordCount = 0;
+  }
   if (read_ != nullptr) read_->words = 0;
   const Languages& registry = Languages::Instance();
   const std::vector<Language*>& entries = registry.Entries();
