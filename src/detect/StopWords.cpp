@@ -2,8 +2,10 @@
 #include "detect/StopWords.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <numeric>
 #include <string_view>
 #include <vector>
 
@@ -419,14 +421,11 @@ namespace {
 
 // The default map's codes in its order (by code), as indexes of the built-in lists.
 const int* DefaultMapOrder() {
-  static const std::vector<int> order = [] {
-    StopWordMap codes;
-    for (const char* code : kBuiltInCodes) codes[code];
-    std::vector<int> out;
-    for (const auto& entry : codes)
-      out.push_back(static_cast<int>(std::find_if(std::begin(kBuiltInCodes), std::end(kBuiltInCodes),
-                                                  [&](const char* code) { return entry.first == code; }) -
-                                     std::begin(kBuiltInCodes)));
+  static const auto order = [] {
+    std::array<int, std::size(kBuiltInCodes)> out;
+    std::iota(out.begin(), out.end(), 0);
+    std::sort(out.begin(), out.end(),
+              [](int a, int b) { return std::string_view(kBuiltInCodes[a]) < std::string_view(kBuiltInCodes[b]); });
     return out;
   }();
   return order.data();
