@@ -70,7 +70,10 @@ void BoundSums::LeaveExact() {
 // order; where that is also ascending code order (the built-in registry),
 // the earlier of two equal mids is the one that ranks first, and the exact
 // scan compares plain integers.
-std::pair<std::size_t, std::size_t> BoundSums::TopTwoExact() const {
+// With kRunnerUp false only the leader is kept (second stays kNone): the
+// same first of the largest, at one comparison a language.
+template <bool kRunnerUp>
+std::pair<std::size_t, std::size_t> BoundSums::ScanExact() const {
   const auto* const lanes = reinterpret_cast<const std::int64_t*>(sums_.data()) + 2;
   const std::uint32_t* const language = languageOf_.data();
   const std::size_t eligible = Eligible();
@@ -79,13 +82,17 @@ std::pair<std::size_t, std::size_t> BoundSums::TopTwoExact() const {
   std::int64_t secondMid = std::numeric_limits<std::int64_t>::min();
   for (std::size_t s = 1; s < eligible; ++s) {
     const std::int64_t m = lanes[4 * language[s]];
-    if (m <= secondMid && second != kNone) continue;
+    if constexpr (kRunnerUp) {
+      if (m <= secondMid && second != kNone) continue;
+    }
     if (m > firstMid) {
-      second = first;
-      secondMid = firstMid;
+      if constexpr (kRunnerUp) {
+        second = first;
+        secondMid = firstMid;
+      }
       first = s;
       firstMid = m;
-    } else {
+    } else if constexpr (kRunnerUp) {
       second = s;
       secondMid = m;
     }
@@ -94,25 +101,11 @@ std::pair<std::size_t, std::size_t> BoundSums::TopTwoExact() const {
 }
 
 std::size_t BoundSums::Leader() const {
-  if (!(exact_ && codesAscend_)) return TopTwo().first;
-  // The first of the largest, as TopTwoExact finds it.
-  const auto* const lanes = reinterpret_cast<const std::int64_t*>(sums_.data()) + 2;
-  const std::uint32_t* const language = languageOf_.data();
-  const std::size_t eligible = Eligible();
-  std::size_t first = 0;
-  std::int64_t firstMid = lanes[4 * language[0]];
-  for (std::size_t s = 1; s < eligible; ++s) {
-    const std::int64_t m = lanes[4 * language[s]];
-    if (m > firstMid) {
-      first = s;
-      firstMid = m;
-    }
-  }
-  return first;
+  return exact_ && codesAscend_ ? ScanExact<false>().first : TopTwo().first;
 }
 
 std::pair<std::size_t, std::size_t> BoundSums::TopTwo() const {
-  if (exact_ && codesAscend_) return TopTwoExact();
+  if (exact_ && codesAscend_) return ScanExact<true>();
   auto midKey = [&](std::size_t s) {
     return exact_ ? static_cast<double>(static_cast<std::int64_t>(sums_[4 * languageOf_[s] + 2])) : mid_[s];
   };

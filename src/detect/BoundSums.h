@@ -96,7 +96,8 @@ class BoundSums {
     return static_cast<double>(static_cast<std::int64_t>(common_[lane] + sums_[4 * languageOf_[slot] + lane])) *
            step_;
   }
-  std::pair<std::size_t, std::size_t> TopTwoExact() const;
+  template <bool kRunnerUp>
+  std::pair<std::size_t, std::size_t> ScanExact() const;
 
   const std::vector<Language*>* entries_ = nullptr;
   bool codesAscend_ = false;

@@ -344,7 +344,7 @@ tZerinLanguageResult FastScorer::DecideAtEnd(Results& results) {
   if (!counts_.Quality()) return Undetermined();
   const auto [first, second] = sums_.TopTwo();
   if (second != kNone && sums_.Low(first) > sums_.High(second)) return Decide(first, results);
-  if (tally_.IsDominant(first, 50, Codes())) return Decide(first, results);
+  // (A dominant leader is the tally's first, so one test covers both.)
   const std::size_t winner = tally_.First(Codes());
   if (tally_.IsDominant(winner, 50, Codes())) return Decide(winner, results);
 

@@ -85,14 +85,12 @@ NGramFinder::Found NGramFinder::Find(std::u16string_view word, double times, boo
       const double count = static_cast<double>(gram.count) * times;
       found(gram.key, hit.entry, count, exact && hit.row != 0 && count == 1.0 ? rows_->Row(hit.row - 1) : nullptr);
     }
-    holderCount_ = holderCount;
-    rowCount_ = rowCount;
-    return result;
-  }
-  for (const WordBag::Entry& gram : bag) index.PrefetchSlot(gram.key);
-  for (const WordBag::Entry& gram : bag) {
-    const NGramIndex::Cell* entry = index.Find(gram.key);
-    if (entry != nullptr) found(gram.key, entry, static_cast<double>(gram.count) * times, nullptr);
+  } else {
+    for (const WordBag::Entry& gram : bag) index.PrefetchSlot(gram.key);
+    for (const WordBag::Entry& gram : bag) {
+      const NGramIndex::Cell* entry = index.Find(gram.key);
+      if (entry != nullptr) found(gram.key, entry, static_cast<double>(gram.count) * times, nullptr);
+    }
   }
   holderCount_ = holderCount;
   rowCount_ = rowCount;
