@@ -22,8 +22,7 @@ constexpr char16_t kTabledUnits = 0x530;
 
 }  // namespace
 
-char16_t FoldUnit(char16_t unit) {
-  if (unit < 0x80) return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + 32) : unit;
+char16_t FoldNonAscii(char16_t unit) {
   if (unit >= kTabledUnits) return FoldSlowly(unit);
   static const auto* const table = [] {
     auto* folds = new char16_t[kTabledUnits];

@@ -65,8 +65,13 @@ class ConfusionTable {
   int lostSpaceCost_ = kPlainEditCost;
 };
 
-// The lower-case form the search compares, unit by unit.
-char16_t FoldUnit(char16_t unit);
+// The lower-case form the search compares, unit by unit; ASCII inline, as
+// the search folds every node it keeps.
+char16_t FoldNonAscii(char16_t unit);
+inline char16_t FoldUnit(char16_t unit) {
+  if (unit < 0x80) return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + 32) : unit;
+  return FoldNonAscii(unit);
+}
 
 }  // namespace zerin
 

@@ -20,12 +20,6 @@ bool Better(const SuggestCandidate& a, const SuggestCandidate& b) {
   return a.word < b.word;
 }
 
-// FoldUnit with its ASCII case inline: the walk folds every node it keeps.
-char16_t Fold(char16_t unit) {
-  if (unit >= 0x80) return FoldUnit(unit);
-  return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + 32) : unit;
-}
-
 std::size_t SlotOf(char16_t unit, std::size_t mask) { return (std::size_t{unit} * 40503u >> 4) & mask; }
 
 }  // namespace
@@ -437,7 +431,7 @@ void Suggester::Offer(std::u16string_view word, int cost, float weight, bool spl
   const auto same = std::find_if(kept_.begin(), kept_.end(), [&](const SuggestCandidate& k) {
     return k.word.size() == candidate.word.size() &&
            std::equal(k.word.begin(), k.word.end(), candidate.word.begin(),
-                      [](char16_t a, char16_t b) { return Fold(a) == Fold(b); });
+                      [](char16_t a, char16_t b) { return FoldUnit(a) == FoldUnit(b); });
   });
   if (same != kept_.end()) {
     if (!Better(candidate, *same)) return;
@@ -480,7 +474,7 @@ void Suggester::Walk(const Trie::NodeArray& array, const Dawg* builtIn, const Un
     // the list is done.
     bool listDone = below != nullptr && (below[at].level & UnitSets::Fold(nextUnits_[depth])) == 0;
     const bool wanted = !listDone && node.ch != 0 && (sets_->RawBit(node.ch) & nextUnits_[depth]) != 0;
-    const char16_t folded = wanted ? Fold(node.ch) : 0;
+    const char16_t folded = wanted ? FoldUnit(node.ch) : 0;
     if (wanted && node.child != 0 && valid(node.child)) {
       // Its children are read next if it is kept: fetched while its row is made.
       const std::uint32_t c = node.child / Trie::kNodeSize;

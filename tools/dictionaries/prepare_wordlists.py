@@ -361,6 +361,15 @@ def capitalise(w):
     return w[:1].upper() + w[1:]
 
 
+def two_unit_case_forms(w):
+    """The capitalised and all-capital forms of a word of two UTF-16 units,
+    which the lookup does not derive (it folds case only from three units
+    on); none for other words."""
+    if len(w.encode("utf-16-le")) != 4:
+        return ()
+    return tuple(f for f in (capitalise(w), w.upper()) if f != w and normalise(f) == f)
+
+
 def written_lower(key, forms, uncased):
     """Whether the corpus writes `key` in lower case in at least half of its
     attested occurrences (forms: form -> occurrences) outside the lists that
@@ -619,8 +628,7 @@ def stream_whole_expansion(dic, aff, enc, words, out, work_dir):
                 w = normalise(raw.decode(enc, errors="replace").rstrip("\r\n"))
                 if w is None:
                     continue
-                cased = (capitalise(w), w.upper()) if len(w.encode("utf-16-le")) == 4 else ()
-                for form in (w,) + tuple(c for c in cased if c != w and normalise(c) == c):
+                for form in (w,) + two_unit_case_forms(w):
                     if form not in words:
                         f.write(f"{len(form)}\t{form}\n".encode("utf-8"))
             proc.stdout.close()
@@ -1080,10 +1088,8 @@ def prepare(code, corpus, cache_dir, out_dir, table, expansion_factor=EXPANSION_
     # capitals (`If`, `IF`), with the word's own weight and rank.
     n_cased = 0
     for w in sorted(words):
-        if len(w.encode("utf-16-le")) != 4:
-            continue
-        for form in (capitalise(w), w.upper()):
-            if form != w and normalise(form) == form and form not in words:
+        for form in two_unit_case_forms(w):
+            if form not in words:
                 words[form] = words[w]
                 prio[form] = prio[w]
                 n_cased += 1
