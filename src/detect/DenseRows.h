@@ -69,7 +69,6 @@ class DenseRows {
   bool Empty() const { return image_.rowCount == 0; }
   std::size_t Languages() const { return image_.languages; }
   std::size_t RowCount() const { return image_.rowCount; }
-  std::size_t MemoryBytes() const { return image_.rowCount * RowInts(image_.languages) * sizeof(std::int32_t); }
   // Row `number` (below RowCount()).
   const std::int32_t* Row(std::size_t number) const { return image_.rows + number * RowInts(image_.languages); }
 

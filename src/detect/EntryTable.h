@@ -59,7 +59,7 @@ class EntryTable {
   Hit Find(const NGramKey& key) const { return FindFrom(Home(key), key); }
   // The same in two steps: the slot where the probe of `key` starts, which
   // can be fetched ahead, and the probe from there.
-  std::size_t Home(const NGramKey& key) const { return NGramIndex::Home(Hash(key), image_.slotCount); }
+  std::size_t Home(const NGramKey& key) const { return NGramIndex::Home(NGramIndex::Hash(key), image_.slotCount); }
   void Prefetch(std::size_t home) const { __builtin_prefetch(&image_.slots[home]); }
   Hit FindFrom(std::size_t home, const NGramKey& key) const {
     for (std::size_t i = home;; i = NGramIndex::Next(i, image_.slotCount)) {
@@ -69,8 +69,6 @@ class EntryTable {
         return {image_.cells + slot.entry, (slot.low & kRowBits) >> kRowShift};
     }
   }
-
-  static std::size_t Hash(const NGramKey& key) { return NGramIndex::Hash(key); }
 
  private:
   Image image_ = {};

@@ -94,7 +94,7 @@ class Postings {
     return static_cast<std::uint16_t>(at_[1 + 2 * i] | at_[2 + 2 * i] << 8);
   }
   // The next posting (only when this is not the last).
-  void Next() { at_ += 1 + 2 * (Table() < kGroupCount ? kGroups[Table()].memberCount : 1); }
+  void Next() { at_ = End(); }
   // Where the postings end, once on the last.
   Record End() const { return at_ + 1 + 2 * (Table() < kGroupCount ? kGroups[Table()].memberCount : 1); }
 
